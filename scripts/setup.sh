@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine, builds, and runs either the demonstration road
+# ("demo") or every test ("test"). Installs only from Debian's packages.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-}
+case "$mode" in
+  demo|test) ;;
+  *) echo "usage: scripts/setup.sh demo|test" >&2; exit 2 ;;
+esac
+
+packages=(cmake ninja-build g++ pkg-config libopencv-dev libgtest-dev libbenchmark-dev)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build
+
+jobs=$(nproc)
+case "$mode" in
+  demo) build/bin/vnthost demo ;;
+  test) ctest --test-dir build --output-on-failure -j "$jobs" ;;
+esac
