@@ -1,0 +1,406 @@
+#include "MediaTestSupport.h"
+
+#include "Kalvio/FileStream.h"
+#include "Kalvio/FileStreamFactory.h"
+#include "Kalvio/FullFrame.h"
+#include "Kalvio/FullFrameFormat.h"
+#include "Kalvio/ITextureFrame.h"
+#include "Kalvio/InternalException.h"
+#include "Kalvio/MediaFileAccessException.h"
+#include "Kalvio/PackedFrame.h"
+#include "Kalvio/PackedFrameFormat.h"
+#include "Kalvio/VantrelFrameHeaderStreamBuilder.h"
+#include "Kalvio/VantrelHeaderStreamBuilder.h"
+#include "Kalvio/VantrelMediaFileReader.h"
+#include "Kalvio/VantrelMediaFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace MediaTest;
+using Kalvio::MediaFileAccessException;
+using Kalvio::VantrelMediaFileWriter;
+using Vantrel::FrameFormat;
+using F = Vantrel::FullFrameFormat;
+using P = Vantrel::PackedFrameFormat;
+
+namespace
+{
+
+ByteVector bytesOf(std::stringstream const& stream)
+{
+    std::string const text = stream.str();
+    return ByteVector(text.begin(), text.end());
+}
+
+std::unique_ptr<Vantrel::ImageFrame> noisyFrame(FrameFormat const& format, int rows, int cols, unsigned seed)
+{
+    std::unique_ptr<Vantrel::ImageFrame> frame;
+    if (Vantrel::FullFrame::is(format))
+    {
+        frame = Vantrel::FullFrame::create(format, rows, cols);
+    }
+    else
+    {
+        frame = Vantrel::PackedFrame::create(format, rows, cols);
+    }
+    cv::Mat image = frame->image();
+    fillWithNoise(image, seed);
+    return frame;
+}
+
+} // namespace
+
+TEST(VantrelHeaderStreamBuilder, WritesTwentyBytesOrFortyFromMajorVersionTwo)
+{
+    auto builder = [](std::uint8_t majorVersion) {
+        return bytesOf(Kalvio::VantrelHeaderStreamBuilder()
+                           .magicBytes({'9', 'v', 'n', 'Z'})
+                           .frameCount(2)
+                           .targetFrameCount(3)
+                           .majorVersion(majorVersion)
+                           .minorVersion(4)
+                           .mediaFormat(0x0A0B0C0D)
+                           .width(0x1234)
+                           .height(0xFEDC)
+                           .build());
+    };
+    ByteVector const common = hexBytes("39 76 6E 5A 02 03 00 04 0D 0C 0B 0A 34 12 00 00 DC FE 00 00");
+    for (std::uint8_t majorVersion : {0, 1})
+    {
+        ByteVector expected = common;
+        expected[6] = majorVersion;
+        EXPECT_EQ(builder(majorVersion), expected) << "major version " << int(majorVersion);
+    }
+    ByteVector expected = common;
+    expected[6] = 2;
+    expected.resize(40, 0);
+    EXPECT_EQ(builder(2), expected);
+
+    EXPECT_EQ(bytesOf(Kalvio::VantrelHeaderStreamBuilder().build()), ByteVector(20, 0));
+    EXPECT_EQ(bytesOf(Kalvio::VantrelHeaderStreamBuilder::modelYuv4kMediaHeader()),
+              hexBytes("39 76 6E 20 01 01 01 00 08 00 00 00 00 10 00 00 70 08 00 00"));
+}
+
+TEST(VantrelFrameHeaderStreamBuilder, StartsWithFlagsOneAndWritesEightBytes)
+{
+    EXPECT_EQ(bytesOf(Kalvio::VantrelFrameHeaderStreamBuilder().build()), hexBytes("00 00 01 00 00 00 00 00"));
+    EXPECT_EQ(bytesOf(Kalvio::VantrelFrameHeaderStreamBuilder().width(0xABCD).flags(0x0102).height(0x0304).build()),
+              hexBytes("CD AB 02 01 04 03 00 00"));
+}
+
+struct WrittenFileCase
+{
+    char const* name;
+    FrameFormat format;
+    int rows;
+    int cols;
+    char const* headers;
+    std::uint64_t pixelBytes;
+};
+
+// Header bytes worked out by hand from the layout: magic, counts, versions,
+// the code, then the sizes, all little-endian.
+TEST(VantrelMediaFileWriter, WritesHeadersAndPixelBytesExactly)
+{
+    testPool();
+    WrittenFileCase const cases[] = {
+        {"RGB_U8 1920x1080", F::RGB_U8(), 1080, 1920,
+         "39 76 6E 20 01 01 01 00 00 02 00 00 80 07 00 00 38 04 00 00  80 07 01 00 38 04 00 00", 6220800},
+        {"YCoCg-DXT5 1920x1080", P::YCOCG_DXT5_U8(), 1080, 1920,
+         "39 76 6E 20 01 01 01 00 00 00 00 20 80 07 00 00 38 04 00 00  80 07 01 00 38 04 00 00", 2073600},
+        {"YUYV-422 6x2", P::YCBCR_ITU_T871_YUYV_422_U8(), 2, 6,
+         "39 76 6E 20 01 01 01 00 08 00 00 00 06 00 00 00 02 00 00 00  06 00 01 00 02 00 00 00", 24},
+        {"hybrid 4:2:2:4 4x3", P::YCBCRA_ITU_T871_9VN_4224_HYBRID_U12(), 3, 4,
+         "39 76 6E 20 01 01 01 00 0C 10 01 00 04 00 00 00 03 00 00 00  04 00 01 00 03 00 00 00", 48},
+        {"largest frame size 65535x1", F::BGRA_U8(), 1, 65535,
+         "39 76 6E 20 01 01 01 00 06 02 00 00 FF FF 00 00 01 00 00 00  FF FF 01 00 01 00 00 00", 262140},
+    };
+    ScratchFolder folder;
+    FileStreamFactory const factory;
+    VantrelMediaFileWriter const writer(factory);
+    for (WrittenFileCase const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto frame = noisyFrame(c.format, c.rows, c.cols, 11);
+        ByteVector const pixels = matrixBytes(frame->image());
+        ASSERT_EQ(pixels.size(), c.pixelBytes);
+        std::filesystem::path const path = folder.file("frame.vnt");
+        writer.writeFrame(path, std::move(frame));
+
+        ByteVector const file = readFile(path);
+        ASSERT_EQ(file.size(), 28 + c.pixelBytes);
+        EXPECT_EQ(ByteVector(file.begin(), file.begin() + 28), hexBytes(c.headers));
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), file.begin() + 28));
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"frame.vnt"}) << "no temporary file is left";
+    }
+}
+
+TEST(VantrelMediaFileWriter, WritesOnlyTheRegionOfAMatrixViewRowsBackToBack)
+{
+    testPool();
+    cv::Mat whole(5, 7, CV_8UC4);
+    for (int r = 0; r < whole.rows; ++r)
+    {
+        for (int c = 0; c < whole.cols; ++c)
+        {
+            for (int ch = 0; ch < 4; ++ch)
+            {
+                whole.ptr<unsigned char>(r)[c * 4 + ch] = static_cast<unsigned char>(r * 40 + c * 4 + ch);
+            }
+        }
+    }
+    cv::Mat const view = whole(cv::Rect(2, 1, 4, 3));
+    ASSERT_FALSE(view.isContinuous());
+    auto frame = std::make_unique<Vantrel::FullFrame>(F::RGBA_U8(), view, Vantrel::Frame::Origin::TopLeft);
+
+    ScratchFolder folder;
+    FileStreamFactory const factory;
+    VantrelMediaFileWriter(factory).writeFrame(folder.file("view.vnt"), std::move(frame));
+
+    ByteVector expected = hexBytes("39 76 6E 20 01 01 01 00 04 02 00 00 04 00 00 00 03 00 00 00  04 00 01 00 03 00 00 00");
+    for (int r = 1; r <= 3; ++r)
+    {
+        for (int c = 2; c <= 5; ++c)
+        {
+            for (int ch = 0; ch < 4; ++ch)
+            {
+                expected.push_back(static_cast<unsigned char>(r * 40 + c * 4 + ch));
+            }
+        }
+    }
+    EXPECT_EQ(readFile(folder.file("view.vnt")), expected);
+}
+
+TEST(VantrelMediaFileWriter, ReplacesAnExistingFileThroughLinksAndTakesWideUtf8Names)
+{
+    testPool();
+    ScratchFolder folder;
+    FileStreamFactory const factory;
+    VantrelMediaFileWriter const writer(factory);
+    writeFile(folder.file("frame.vnt"), ByteVector(1000, 0xEE));
+    writer.writeFrame(folder.file("frame.vnt").string(), noisyFrame(F::RGB_U8(), 1, 2, 3));
+    EXPECT_EQ(readFile(folder.file("frame.vnt")).size(), 28u + 6u);
+
+    std::wstring const wide = folder.path().wstring() + L"/caf\u00e9.vnt";
+    writer.writeFrame(wide, noisyFrame(F::RGB_U8(), 1, 2, 3));
+    EXPECT_EQ(readFile(folder.path() / u8"caf\u00e9.vnt").size(), 28u + 6u);
+
+    std::wstring invalid = folder.path().wstring() + L"/x";
+    invalid.push_back(static_cast<wchar_t>(0x110000));
+    EXPECT_THROW(writer.writeFrame(invalid, noisyFrame(F::RGB_U8(), 1, 2, 3)), std::filesystem::filesystem_error);
+
+    std::filesystem::create_symlink("frame.vnt", folder.file("link.vnt"));
+    writer.writeFrame(folder.file("link.vnt"), noisyFrame(F::RGB_U8(), 1, 1, 3));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.vnt")));
+    EXPECT_EQ(readFile(folder.file("frame.vnt")).size(), 28u + 3u) << "a link's file is replaced, the link stays";
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"caf\u00e9.vnt", "frame.vnt", "link.vnt"}));
+}
+
+TEST(VantrelMediaFileWriter, CodeTableHoldsFourteenFormatsAndTheReaderInvertsAllButDxt1)
+{
+    EXPECT_EQ(VantrelMediaFileWriter::mediaHeaderFormat.size(), 14u);
+    std::map<unsigned int, FrameFormat> inverted;
+    for (auto const& [format, code] : VantrelMediaFileWriter::mediaHeaderFormat)
+    {
+        inverted.emplace(code, format);
+    }
+    EXPECT_EQ(inverted.erase(0x83F0), 1u);
+    EXPECT_EQ(inverted, Kalvio::VantrelMediaFileReader::mediaHeaderToFrameFormat);
+
+    try
+    {
+        VantrelMediaFileWriter::VantrelMediaHeaderFormatBitMask(P::RGB_DPX_PACKED_U12());
+        ADD_FAILURE() << "DPX-packed has no code";
+    }
+    catch (Kalvio::InternalException const& error)
+    {
+        EXPECT_STREQ(error.what(), "Frame writing is not supported for format RGB_U12_RGB-DPX-PACKED");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Failures: a stream whose open, writes or close can be made to fail.
+
+namespace
+{
+
+struct StreamFaults
+{
+    bool failOpen = false;
+    int failingWrite = 0;  // 1-based; 0: none
+    bool failClose = false;
+};
+
+class FaultyFileStream : public FileStream
+{
+public:
+    explicit FaultyFileStream(StreamFaults faults) : m_faults(faults) {}
+
+    void open(std::filesystem::path const& path, std::ios_base::openmode mode) override
+    {
+        if (!m_faults.failOpen)
+        {
+            FileStream::open(path, mode);
+        }
+    }
+
+    // A failing write lands half its bytes, as a full disk would.
+    void write(char const* data, long count) override
+    {
+        if (++m_writes == m_faults.failingWrite)
+        {
+            FileStream::write(data, count / 2);
+            m_failed = true;
+            return;
+        }
+        FileStream::write(data, count);
+    }
+
+    void close() override
+    {
+        FileStream::close();
+        m_failed = m_failed || m_faults.failClose;
+    }
+
+    bool fail() override { return m_failed || FileStream::fail(); }
+
+private:
+    StreamFaults m_faults;
+    int m_writes = 0;
+    bool m_failed = false;
+};
+
+class FaultyFileStreamFactory : public IFileStreamFactory
+{
+public:
+    explicit FaultyFileStreamFactory(StreamFaults faults, bool returnsNull = false)
+        : m_faults(faults), m_returnsNull(returnsNull)
+    {
+    }
+
+    std::unique_ptr<IFileStream> create() const override
+    {
+        ++streamsMade;
+        if (m_returnsNull)
+        {
+            return nullptr;
+        }
+        return std::make_unique<FaultyFileStream>(m_faults);
+    }
+
+    mutable int streamsMade = 0;
+
+private:
+    StreamFaults m_faults;
+    bool m_returnsNull;
+};
+
+class PlainFrame : public Vantrel::IFrame
+{
+public:
+    FrameFormat format() const override { return F::RGB_U8(); }
+    int rows() const override { return 2; }
+    int cols() const override { return 2; }
+};
+
+class UnreadableTextureFrame : public Vantrel::ITextureFrame
+{
+public:
+    FrameFormat format() const override { return F::RGB_U8(); }
+    int rows() const override { return 2; }
+    int cols() const override { return 2; }
+    Vantrel::ogl::Texture2D const& texture() const override { throw std::logic_error("no texture here"); }
+    OpenGlType const& openGlType() const override { throw std::logic_error("no texture here"); }
+};
+
+struct WriterFailureCase
+{
+    char const* name;
+    std::function<std::unique_ptr<Vantrel::IFrame>()> frame;
+    StreamFaults faults;
+    bool factoryReturnsNull;
+    std::string message;
+    bool touchesDisk;  // whether the checks let it get as far as asking for a stream
+};
+
+} // namespace
+
+TEST(VantrelMediaFileWriter, EveryFailureLeavesTheExistingFileAsItWas)
+{
+    testPool();
+    auto rgb = [](int rows, int cols) {
+        return [rows, cols]() -> std::unique_ptr<Vantrel::IFrame> { return noisyFrame(F::RGB_U8(), rows, cols, 5); };
+    };
+    WriterFailureCase const cases[] = {
+        {"null frame", [] { return nullptr; }, {}, false, "no frame data", false},
+        {"neither image nor texture", [] { return std::make_unique<PlainFrame>(); }, {}, false,
+         "No image data to write", false},
+        {"image frame without pixels", [] { return std::make_unique<Vantrel::FullFrame>(F::RGB_U8()); }, {}, false,
+         "No image data to write", false},
+        {"texture frame", [] { return std::make_unique<UnreadableTextureFrame>(); }, {}, false,
+         "Not built with OpenGL support", false},
+        {"format without a code", [] { return noisyFrame(P::RGB_DPX_PACKED_U12(), 1, 2, 5); }, {}, false,
+         "Frame writing is not supported for format RGB_U12_RGB-DPX-PACKED", false},
+        {"65,536 columns", rgb(1, 65536), {}, false, "Frame size 65536x1 exceeds the media format's limit of 65535",
+         false},
+        {"65,536 rows", rgb(65536, 1), {}, false, "Frame size 1x65536 exceeds the media format's limit of 65535",
+         false},
+        {"factory without a stream", rgb(2, 2), {}, true, "Failed to open file", true},
+        {"open fails", rgb(2, 2), {true, 0, false}, false, "Failed to open file", true},
+        {"media header write fails", rgb(2, 2), {false, 1, false}, false, "Failed to write file", true},
+        {"pixel write fails", rgb(2, 2), {false, 3, false}, false, "Failed to write file", true},
+        {"close fails", rgb(2, 2), {false, 0, true}, false, "Failed to write file", true},
+    };
+    ScratchFolder folder;
+    std::filesystem::path const path = folder.file("frame.vnt");
+    ByteVector const previous = hexBytes("01 02 03 04 05");
+    for (WriterFailureCase const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeFile(path, previous);
+        FaultyFileStreamFactory const factory(c.faults, c.factoryReturnsNull);
+        try
+        {
+            VantrelMediaFileWriter(factory).writeFrame(path, c.frame());
+            ADD_FAILURE() << "no exception";
+        }
+        catch (MediaFileAccessException const& error)
+        {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_STREQ(error.filePath(), path.c_str());
+        }
+        EXPECT_EQ(factory.streamsMade, c.touchesDisk ? 1 : 0);
+        EXPECT_EQ(readFile(path), previous);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"frame.vnt"}) << "the temporary file is removed";
+    }
+
+    FaultyFileStreamFactory const healthy(StreamFaults{});
+    VantrelMediaFileWriter(healthy).writeFrame(path, rgb(2, 2)());
+    EXPECT_EQ(readFile(path).size(), 28u + 12u) << "the same stream without faults writes the file";
+}
+
+TEST(VantrelMediaFileWriter, CreatesNoFileWhereItCannotOpenOne)
+{
+    testPool();
+    ScratchFolder folder;
+    FileStreamFactory const factory;
+    VantrelMediaFileWriter const writer(factory);
+    for (std::filesystem::path const& path : {folder.file("missing/frame.vnt"), folder.path()})
+    {
+        SCOPED_TRACE(path.string());
+        try
+        {
+            writer.writeFrame(path, noisyFrame(F::RGB_U8(), 2, 2, 1));
+            ADD_FAILURE() << "no exception";
+        }
+        catch (MediaFileAccessException const& error)
+        {
+            EXPECT_STREQ(error.what(), "Failed to open file");
+            EXPECT_STREQ(error.filePath(), path.c_str());
+        }
+        EXPECT_TRUE(folder.entries().empty());
+    }
+}
