@@ -1,0 +1,244 @@
+#include "PluginTestSupport.h"
+
+#include "hostemu/EventFilters.h"
+#include "hostemu/HostState.h"
+#include "hostemu/ReadOp.h"
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+
+using namespace plugintest;
+
+namespace
+{
+
+// A reader built as the host builds one, with the criticals it reported.
+struct BuiltReader
+{
+    std::unique_ptr<hostemu::ReadOp> op = std::make_unique<hostemu::ReadOp>();
+    std::unique_ptr<DD::Image::Reader> reader;
+    std::size_t firstEvent = hostemu::eventCount();
+
+    std::vector<std::string> criticals() const
+    {
+        return hostemu::criticalsOf(hostemu::eventsSince(firstEvent), op.get());
+    }
+    std::vector<std::string> criticalsSinceNow()
+    {
+        firstEvent = hostemu::eventCount();
+        return {};
+    }
+};
+
+BuiltReader buildReader(std::optional<std::string> const& filename, int length = 0)
+{
+    BuiltReader built;
+    built.op->setFilename(filename);
+    built.reader.reset(readerRecord().constructor(built.op.get(), -1, nullptr, length));
+    return built;
+}
+
+// 4 x 3 RGBA_U8 pixels, every byte distinct.
+Bytes rgbaPixels(int width, int height)
+{
+    Bytes pixels;
+    for (int i = 0; i < width * height * 4; ++i)
+    {
+        pixels.push_back(static_cast<std::uint8_t>(i * 5 + 3));
+    }
+    return pixels;
+}
+
+struct HostRow
+{
+    explicit HostRow(int width) : row(0, width), width(width)
+    {
+        for (int channel = 1; channel <= 4; ++channel)
+        {
+            float* values = row.writable(static_cast<DD::Image::Channel>(channel));
+            std::fill(values, values + width, std::numeric_limits<float>::quiet_NaN());
+        }
+    }
+    float at(int channel, int x) { return row.writable(static_cast<DD::Image::Channel>(channel))[x]; }
+
+    DD::Image::Row row;
+    int width;
+};
+
+} // namespace
+
+TEST(ReaderSniffer, AcceptsBlocksThatBeginWith9vn)
+{
+    struct Case
+    {
+        std::string block;
+        bool accepted;
+    };
+    Case const cases[] = {
+        {"9vn ", true}, {"9vnZ", true}, {"9vnX", true}, {"9vn", true},
+        {"9v", false},  {"", false},    {"XYZ ", false}, {"9Vn ", false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.block);
+        auto const* block = reinterpret_cast<unsigned char const*>(c.block.data());
+        EXPECT_EQ(readerRecord().test(-1, block, static_cast<int>(c.block.size())), c.accepted);
+    }
+}
+
+using ReaderTest = PluginTest;
+
+TEST_F(ReaderTest, ConstructorTellsTheHostTheSizeAndDepthOrReportsWhy)
+{
+    writeFile(path("rgb8.vnt"), mediaFile(0x200, 8, 4, Bytes(8 * 4 * 3, 7)));
+    writeFile(path("dpx10.vnt"), mediaFile(0x1200, 4, 2, Bytes(4 * 2 * 4, 0)));
+    writeFile(path("smpte12.vnt"), mediaFile(0x10200, 4, 2, Bytes(2 * 2 * 9, 0)));
+    writeFile(path("dxt1.vnt"), mediaFile(0x83F0, 4, 4, Bytes(8, 0)));
+    Bytes corrupt = mediaFile(0x200, 1, 1, Bytes(3, 0));
+    corrupt[3] = 'X';
+    writeFile(path("corrupt.vnt"), corrupt);
+    struct Case
+    {
+        std::optional<std::string> file;
+        int width;
+        int height;
+        int depth;
+        std::string critical; // empty: none
+    };
+    Case const cases[] = {
+        {"rgb8.vnt", 8, 4, 8, ""},
+        {"dpx10.vnt", 4, 2, 10, ""},
+        {"smpte12.vnt", 4, 2, 12, ""},
+        {"dxt1.vnt", 0, 0, 0, "Frame reading is not supported for 9vn media header format 0x83f0"},
+        {"corrupt.vnt", 0, 0, 0, "Media file is corrupt"},
+        {"missing.vnt", 0, 0, 0, "Failed to open file"},
+        {std::nullopt, 0, 0, 0, "Reader could not obtain filename"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.file.value_or("(no name)"));
+        BuiltReader const built =
+            buildReader(c.file ? std::optional<std::string>(path(*c.file).string()) : std::nullopt);
+        hostemu::ReaderInfo const info = hostemu::Access::info(*built.reader);
+        std::vector<std::string> const expected = c.critical.empty() ? std::vector<std::string>{}
+                                                                     : std::vector<std::string>{c.critical};
+        EXPECT_EQ(built.criticals(), expected);
+        EXPECT_EQ(info.set, c.critical.empty());
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+        EXPECT_EQ(info.depth, c.depth);
+        EXPECT_EQ(info.aspect, 0.0);
+        EXPECT_EQ(info.channels, c.critical.empty() ? 15u : 0u);
+    }
+}
+
+TEST_F(ReaderTest, ANullReadOperatorIsThrownToTheHost)
+{
+    try
+    {
+        delete readerRecord().constructor(nullptr, -1, nullptr, 0);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (std::runtime_error const& error)
+    {
+        EXPECT_STREQ(error.what(), "Invalid Op passed to vntReader");
+    }
+    // The host's int length reaches the base sign-extended.
+    BuiltReader const built = buildReader(std::nullopt, -1);
+    EXPECT_EQ(hostemu::Access::arguments(static_cast<DD::Image::FileReader const&>(*built.reader)).length, ULONG_MAX);
+}
+
+TEST_F(ReaderTest, EngineShowsTheFileBottomUpInAllFourChannels)
+{
+    Bytes const pixels = rgbaPixels(4, 3);
+    writeFile(path("rgba.vnt"), mediaFile(0x204, 4, 3, pixels));
+    BuiltReader built = buildReader(path("rgba.vnt").string());
+
+    HostRow early(4);
+    built.reader->engine(0, 0, 4, DD::Image::ChannelSet(15), early.row);
+    EXPECT_EQ(built.criticals(), std::vector<std::string>{"No input frame!"});
+    EXPECT_TRUE(std::isnan(early.at(1, 0))) << "nothing is written without a frame";
+
+    built.reader->open();
+    ASSERT_TRUE(built.criticals().size() == 1) << built.criticals().back();
+
+    // Host row 0 is the file's last row; only red is asked for, all four come.
+    HostRow bottom(4);
+    built.reader->engine(0, 0, 4, DD::Image::ChannelSet(1), bottom.row);
+    for (int x = 0; x < 4; ++x)
+    {
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            EXPECT_FLOAT_EQ(bottom.at(channel + 1, x), pixels[(2 * 4 + x) * 4 + channel] / 255.0f)
+                << "column " << x << " channel " << channel;
+        }
+    }
+
+    // Columns 1 and 2 of host row 2 (the file's top row); the others stay as they were.
+    HostRow part(4);
+    built.reader->engine(2, 1, 3, DD::Image::ChannelSet(15), part.row);
+    for (int channel = 1; channel <= 4; ++channel)
+    {
+        EXPECT_TRUE(std::isnan(part.at(channel, 0)));
+        EXPECT_FLOAT_EQ(part.at(channel, 1), pixels[1 * 4 + channel - 1] / 255.0f);
+        EXPECT_FLOAT_EQ(part.at(channel, 2), pixels[2 * 4 + channel - 1] / 255.0f);
+        EXPECT_TRUE(std::isnan(part.at(channel, 3)));
+    }
+    EXPECT_EQ(built.criticals().size(), 1u) << "engine reported nothing more";
+
+    // Requests outside the frame read nothing outside it.
+    HostRow outside(8);
+    built.reader->engine(3, 0, 4, DD::Image::ChannelSet(15), outside.row);
+    built.reader->engine(-1, 0, 4, DD::Image::ChannelSet(15), outside.row);
+    built.reader->engine(1, 2, 8, DD::Image::ChannelSet(15), outside.row);
+    EXPECT_FLOAT_EQ(outside.at(1, 3), pixels[(1 * 4 + 3) * 4] / 255.0f);
+    EXPECT_TRUE(std::isnan(outside.at(1, 4)));
+    EXPECT_TRUE(std::isnan(outside.at(1, 0)));
+}
+
+// The host is told the media header's size and engine addresses rows by it,
+// so a frame of another size is refused rather than read outside.
+TEST_F(ReaderTest, OpenRefusesAFrameSmallerThanTheMediaHeaderSays)
+{
+    writeFile(path("small.vnt"), mediaFile(0x200, 8, 4, 4, 2, Bytes(4 * 2 * 3, 9)));
+    BuiltReader built = buildReader(path("small.vnt").string());
+    EXPECT_TRUE(built.criticals().empty());
+    built.reader->open();
+    HostRow row(8);
+    built.reader->engine(0, 0, 8, DD::Image::ChannelSet(15), row.row);
+    EXPECT_EQ(built.criticals(), (std::vector<std::string>{"Frame size 4x2 does not match media header size 8x4",
+                                                           "No input frame!"}));
+    EXPECT_TRUE(std::isnan(row.at(1, 0)));
+}
+
+// A failed open leaves the reader able to open again, and shows no picture
+// from an earlier open.
+TEST_F(ReaderTest, AFailedOpenLeavesTheReaderReadyForTheNext)
+{
+    Bytes const good = mediaFile(0x200, 4, 2, Bytes(4 * 2 * 3, 51));
+    writeFile(path("image.vnt"), good);
+    BuiltReader built = buildReader(path("image.vnt").string());
+    built.reader->open();
+    ASSERT_TRUE(built.criticals().empty());
+
+    // Replaced by a file of another format: the decoding fails half-way.
+    writeFile(path("image.vnt"), mediaFile(0x206, 4, 2, Bytes(4 * 2 * 4, 51)));
+    built.reader->open();
+    HostRow stale(4);
+    built.reader->engine(0, 0, 4, DD::Image::ChannelSet(15), stale.row);
+    std::vector<std::string> const failed = built.criticals();
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[1], "No input frame!");
+
+    writeFile(path("image.vnt"), good);
+    built.criticalsSinceNow();
+    built.reader->open();
+    HostRow row(4);
+    built.reader->engine(0, 0, 4, DD::Image::ChannelSet(15), row.row);
+    EXPECT_TRUE(built.criticals().empty()) << built.criticals().front();
+    EXPECT_FLOAT_EQ(row.at(1, 0), 51 / 255.0f);
+}
