@@ -5,6 +5,8 @@
 #include "Kalvio/PackedFrameFormat.h"
 #include "Kalvio/SelfPruningMemoryPool.h"
 
+#include "ExceptionText.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
@@ -21,22 +23,10 @@ using F = Vantrel::FullFrameFormat;
 using P = Vantrel::PackedFrameFormat;
 using Pool = SelfPruningMemoryPool<HostMemoryResource, true>;
 
+using vnttest::messageOf;
+
 namespace
 {
-
-template <typename Call>
-std::string messageOf(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (std::exception const& error)
-    {
-        return error.what();
-    }
-    return "(no exception)";
-}
 
 FrameFormat rgbaSixteenBit(Vantrel::ChannelType type, char const* order)
 {

@@ -3,6 +3,8 @@
 #include "Kalvio/RawFrameData.h"
 #include "Kalvio/SelfPruningMemoryPool.h"
 
+#include "ExceptionText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,24 +13,7 @@
 
 using Pool = SelfPruningMemoryPool<HostMemoryResource, true>;
 
-namespace
-{
-
-template <typename Call>
-std::string messageOf(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (std::exception const& error)
-    {
-        return error.what();
-    }
-    return "(no exception)";
-}
-
-} // namespace
+using vnttest::messageOf;
 
 TEST(SelfPruningMemoryPool, ReusesAFittingIdleBufferAndPrunesAfterThreeRequests)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExceptionText.h"
+
 #include "Kalvio/IMemoryPool.h"
 #include <opencv2/core/mat.hpp>
 
@@ -65,18 +67,6 @@ ByteVector matrixBytes(cv::Mat const& image);
 // Fills every byte of the frame's matrix from a fixed-seed generator.
 void fillWithNoise(cv::Mat& image, unsigned seed);
 
-template <typename Call>
-std::string messageOf(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (std::exception const& error)
-    {
-        return error.what();
-    }
-    return "(no exception)";
-}
+using vnttest::messageOf;
 
 } // namespace MediaTest

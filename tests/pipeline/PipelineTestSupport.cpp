@@ -36,19 +36,6 @@ public:
 
 } // namespace
 
-std::string messageOf(std::function<void()> const& call)
-{
-    try
-    {
-        call();
-    }
-    catch (std::exception const& error)
-    {
-        return error.what();
-    }
-    return "(no exception)";
-}
-
 std::unique_ptr<Vantrel::FullFrame> uniformFrame(Vantrel::FrameFormat const& format, int rows, int cols,
                                                  std::vector<double> const& pixel)
 {

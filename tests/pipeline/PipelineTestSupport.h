@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExceptionText.h"
+
 #include "Kalvio/FullFrame.h"
 #include "Kalvio/IFrameFilter.h"
 #include "Kalvio/IFrame.h"
@@ -15,8 +17,7 @@
 namespace PipelineTest
 {
 
-// The text of the exception the call throws, or "(no exception)".
-std::string messageOf(std::function<void()> const& call);
+using vnttest::messageOf;
 
 // A full frame of rows x cols pixels, every pixel holding the given channel values.
 std::unique_ptr<Vantrel::FullFrame> uniformFrame(Vantrel::FrameFormat const& format, int rows, int cols,
