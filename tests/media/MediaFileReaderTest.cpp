@@ -134,18 +134,8 @@ TEST(VantrelMediaFileReader, ReadsBackEveryWrittenFormat)
         SCOPED_TRACE(FrameFormat::toString(format));
         int const rows = 8;
         int const cols = 12;
-        std::unique_ptr<Vantrel::ImageFrame> frame;
-        if (Vantrel::FullFrame::is(format))
-        {
-            frame = Vantrel::FullFrame::create(format, rows, cols);
-        }
-        else
-        {
-            frame = Vantrel::PackedFrame::create(format, rows, cols);
-        }
-        cv::Mat image = frame->image();
-        fillWithNoise(image, code);
-        ByteVector const pixels = matrixBytes(image);
+        std::unique_ptr<Vantrel::ImageFrame> frame = noisyFrame(format, rows, cols, code);
+        ByteVector const pixels = matrixBytes(frame->image());
         std::filesystem::path const path = folder.file("round.vnt");
         writer.writeFrame(path, std::move(frame));
 

@@ -35,22 +35,6 @@ ByteVector bytesOf(std::stringstream const& stream)
     return ByteVector(text.begin(), text.end());
 }
 
-std::unique_ptr<Vantrel::ImageFrame> noisyFrame(FrameFormat const& format, int rows, int cols, unsigned seed)
-{
-    std::unique_ptr<Vantrel::ImageFrame> frame;
-    if (Vantrel::FullFrame::is(format))
-    {
-        frame = Vantrel::FullFrame::create(format, rows, cols);
-    }
-    else
-    {
-        frame = Vantrel::PackedFrame::create(format, rows, cols);
-    }
-    cv::Mat image = frame->image();
-    fillWithNoise(image, seed);
-    return frame;
-}
-
 } // namespace
 
 TEST(VantrelHeaderStreamBuilder, WritesTwentyBytesOrFortyFromMajorVersionTwo)

@@ -1,7 +1,9 @@
 #include "MediaTestSupport.h"
 
+#include "Kalvio/FullFrame.h"
 #include "Kalvio/HostMemoryResource.h"
 #include "Kalvio/ImageFrame.h"
+#include "Kalvio/PackedFrame.h"
 #include "Kalvio/SelfPruningMemoryPool.h"
 
 #include <algorithm>
@@ -169,6 +171,22 @@ void fillWithNoise(cv::Mat& image, unsigned seed)
             start[i] = static_cast<unsigned char>(generator());
         }
     }
+}
+
+std::unique_ptr<Vantrel::ImageFrame> noisyFrame(Vantrel::FrameFormat const& format, int rows, int cols, unsigned seed)
+{
+    std::unique_ptr<Vantrel::ImageFrame> frame;
+    if (Vantrel::FullFrame::is(format))
+    {
+        frame = Vantrel::FullFrame::create(format, rows, cols);
+    }
+    else
+    {
+        frame = Vantrel::PackedFrame::create(format, rows, cols);
+    }
+    cv::Mat image = frame->image();
+    fillWithNoise(image, seed);
+    return frame;
 }
 
 } // namespace MediaTest

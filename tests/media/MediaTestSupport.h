@@ -3,6 +3,7 @@
 #include "ExceptionText.h"
 
 #include "Kalvio/IMemoryPool.h"
+#include "Kalvio/ImageFrame.h"
 #include <opencv2/core/mat.hpp>
 
 #include <atomic>
@@ -66,6 +67,8 @@ ByteVector concat(std::initializer_list<ByteVector> parts);
 ByteVector matrixBytes(cv::Mat const& image);
 // Fills every byte of the frame's matrix from a fixed-seed generator.
 void fillWithNoise(cv::Mat& image, unsigned seed);
+// A full or packed frame of the format, filled by fillWithNoise.
+std::unique_ptr<Vantrel::ImageFrame> noisyFrame(Vantrel::FrameFormat const& format, int rows, int cols, unsigned seed);
 
 using vnttest::messageOf;
 
