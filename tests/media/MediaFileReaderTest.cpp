@@ -405,14 +405,14 @@ struct CachingStreams : IFileStreamFactory
 
 struct FileSystemInfos : IFileSystemInfoFactory
 {
-    explicit FileSystemInfos(std::uint32_t blockSize) : blockSize(blockSize) {}
+    explicit FileSystemInfos(std::uint32_t bytesPerBlock) : blockSize(bytesPerBlock) {}
     std::unique_ptr<IFileSystemInfo> create() const override { return std::make_unique<FixedFileSystemInfo>(blockSize); }
     std::uint32_t blockSize;
 };
 
 struct DirectReadFactory : CachingStreams, FileSystemInfos
 {
-    explicit DirectReadFactory(std::uint32_t blockSize) : FileSystemInfos(blockSize) {}
+    explicit DirectReadFactory(std::uint32_t bytesPerBlock) : FileSystemInfos(bytesPerBlock) {}
 };
 
 } // namespace

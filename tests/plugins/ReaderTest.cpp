@@ -55,7 +55,7 @@ Bytes rgbaPixels(int width, int height)
 
 struct HostRow
 {
-    explicit HostRow(int width) : row(0, width), width(width)
+    explicit HostRow(int columns) : row(0, columns), width(columns)
     {
         for (int channel = 1; channel <= 4; ++channel)
         {

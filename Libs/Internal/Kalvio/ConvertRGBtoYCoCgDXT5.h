@@ -1,26 +1,17 @@
 #pragma once
 
-#include "Kalvio/ControllableFilter.h"
-#include "Kalvio/FrameDispatch.h"
+#include "Kalvio/CodecFilter.h"
 #include "Kalvio/NullImageProcessor.h"
 #include "Kalvio/NullTextureProcessor.h"
-
-#include <memory>
 
 namespace Kalvio
 {
 
 // Compresses full RGB frames into YCoCg-DXT5 or DXT1 blocks; there is no GPU encoder.
-// Until the DXT encoder exists the stand-by processor serves: replace
-// NullImageProcessor below by ImageRGBtoYCoCgDXT5 (and include its header).
-class ConvertRGBtoYCoCgDXT5 : public ControllableFilter<ConvertRGBtoYCoCgDXT5>,
-                              public FrameDispatch<ConvertRGBtoYCoCgDXT5, NullImageProcessor, NullTextureProcessor>
+class ConvertRGBtoYCoCgDXT5 final : public CodecFilter<ConvertRGBtoYCoCgDXT5, NullImageProcessor, NullTextureProcessor>
 {
 public:
-    explicit ConvertRGBtoYCoCgDXT5(Vantrel::FrameFormat const& destination);
-    ~ConvertRGBtoYCoCgDXT5() override;
-
-    static std::unique_ptr<ConvertRGBtoYCoCgDXT5> create(Vantrel::FrameFormat const& destination);
+    using CodecFilter::CodecFilter;
 };
 
 } // namespace Kalvio

@@ -8,8 +8,8 @@ namespace Kalvio
 // The frame header's values as read from a file; the reserved field is not kept.
 struct VantrelFrameHeader
 {
-    VantrelFrameHeader(std::uint16_t width, std::uint16_t flags, std::uint16_t height)
-        : width(width), flags(flags), height(height)
+    VantrelFrameHeader(std::uint16_t columns, std::uint16_t flagBits, std::uint16_t rows)
+        : width(columns), flags(flagBits), height(rows)
     {
     }
 

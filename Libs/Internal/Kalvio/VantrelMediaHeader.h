@@ -9,15 +9,15 @@ namespace Kalvio
 // header's extension are not kept.
 struct VantrelMediaHeader
 {
-    VantrelMediaHeader(std::uint8_t frameCount, std::uint8_t targetFrameCount, std::uint8_t majorVersion,
-                       std::uint8_t minorVersion, std::uint32_t mediaFormat, std::uint16_t width, std::uint16_t height)
-        : frameCount(frameCount),
-          targetFrameCount(targetFrameCount),
-          majorVersion(majorVersion),
-          minorVersion(minorVersion),
-          mediaFormat(mediaFormat),
-          width(width),
-          height(height)
+    VantrelMediaHeader(std::uint8_t frames, std::uint8_t targetFrames, std::uint8_t major, std::uint8_t minor,
+                       std::uint32_t format, std::uint16_t columns, std::uint16_t rows)
+        : frameCount(frames),
+          targetFrameCount(targetFrames),
+          majorVersion(major),
+          minorVersion(minor),
+          mediaFormat(format),
+          width(columns),
+          height(rows)
     {
     }
 

@@ -9,7 +9,7 @@
 namespace hostemu
 {
 
-Picture::Picture(int width, int height, float fill) : width(width), height(height)
+Picture::Picture(int columns, int rows, float fill) : width(columns), height(rows)
 {
     if (width < 0 || height < 0)
     {

@@ -15,7 +15,7 @@ struct Picture
     std::vector<float> rgba;
 
     Picture() = default;
-    Picture(int width, int height, float fill = 0.0f);
+    Picture(int columns, int rows, float fill = 0.0f);
 
     bool empty() const;
     float* pixel(int x, int y);
