@@ -1,5 +1,7 @@
 #include "MediaTestSupport.h"
 
+#include "MediaFileBytes.h"
+
 #include "Kalvio/FileStream.h"
 #include "Kalvio/FileStreamFactory.h"
 #include "Kalvio/FullFrame.h"
@@ -29,30 +31,10 @@ using P = Vantrel::PackedFrameFormat;
 namespace
 {
 
-ByteVector le16(unsigned value)
-{
-    return {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8 & 0xFF)};
-}
-
-ByteVector le32(unsigned value)
-{
-    return {static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>(value >> 8 & 0xFF),
-            static_cast<unsigned char>(value >> 16 & 0xFF), static_cast<unsigned char>(value >> 24 & 0xFF)};
-}
-
-// A file laid out by hand: media header (with its 20-byte extension from
-// major version 2), frame header, then the given pixel bytes.
 ByteVector mediaFile(unsigned code, unsigned width, unsigned height, unsigned frameWidth, unsigned frameHeight,
-                ByteVector const& pixels, char const* magic = "9vn ", unsigned majorVersion = 1)
+                     ByteVector const& pixels, char const* magic = "9vn ", unsigned majorVersion = 1)
 {
-    ByteVector file(magic, magic + 4);
-    file = concat({file, {1, 1, static_cast<unsigned char>(majorVersion), 0}, le32(code), le16(width), le16(0),
-                   le16(height), le16(0)});
-    if (majorVersion > 1)
-    {
-        file.resize(file.size() + 20, 0);
-    }
-    return concat({file, le16(frameWidth), le16(1), le16(frameHeight), le16(0), pixels});
+    return vnttest::mediaFileBytes(code, width, height, frameWidth, frameHeight, pixels, magic, majorVersion);
 }
 
 ByteVector withoutLast(ByteVector bytes, std::size_t count)

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace MediaTest;
 using Kalvio::MediaFileAccessException;
@@ -158,16 +159,12 @@ TEST(VantrelMediaFileWriter, WritesOnlyTheRegionOfAMatrixViewRowsBackToBack)
     EXPECT_EQ(readFile(folder.file("view.vnt")), expected);
 }
 
-TEST(VantrelMediaFileWriter, ReplacesAnExistingFileThroughLinksAndTakesWideUtf8Names)
+TEST(VantrelMediaFileWriter, TakesWideUtf8Names)
 {
     testPool();
     ScratchFolder folder;
     FileStreamFactory const factory;
     VantrelMediaFileWriter const writer(factory);
-    writeFile(folder.file("frame.vnt"), ByteVector(1000, 0xEE));
-    writer.writeFrame(folder.file("frame.vnt").string(), noisyFrame(F::RGB_U8(), 1, 2, 3));
-    EXPECT_EQ(readFile(folder.file("frame.vnt")).size(), 28u + 6u);
-
     std::wstring const wide = folder.path().wstring() + L"/caf\u00e9.vnt";
     writer.writeFrame(wide, noisyFrame(F::RGB_U8(), 1, 2, 3));
     EXPECT_EQ(readFile(folder.path() / u8"caf\u00e9.vnt").size(), 28u + 6u);
@@ -175,12 +172,98 @@ TEST(VantrelMediaFileWriter, ReplacesAnExistingFileThroughLinksAndTakesWideUtf8N
     std::wstring invalid = folder.path().wstring() + L"/x";
     invalid.push_back(static_cast<wchar_t>(0x110000));
     EXPECT_THROW(writer.writeFrame(invalid, noisyFrame(F::RGB_U8(), 1, 2, 3)), std::filesystem::filesystem_error);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"caf\u00e9.vnt"});
+}
 
-    std::filesystem::create_symlink("frame.vnt", folder.file("link.vnt"));
-    writer.writeFrame(folder.file("link.vnt"), noisyFrame(F::RGB_U8(), 1, 1, 3));
-    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.vnt")));
-    EXPECT_EQ(readFile(folder.file("frame.vnt")).size(), 28u + 3u) << "a link's file is replaced, the link stays";
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"caf\u00e9.vnt", "frame.vnt", "link.vnt"}));
+namespace
+{
+
+mode_t modeOf(std::filesystem::path const& path)
+{
+    struct stat status{};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode : 0;
+}
+
+// Sets the umask for a scope, so the mode of a new file is known.
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask) : m_previous(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+} // namespace
+
+// What replacing the file at a path does to the files a studio's disks hold:
+// rights kept, links followed as an open would, anything but a regular file
+// refused, and no temporary file left either way.
+TEST(VantrelMediaFileWriter, ReplacesTargetsAsOpeningThePathWouldAndKeepsTheirRights)
+{
+    namespace fs = std::filesystem;
+    testPool();
+    UmaskScope const umask(022);
+    struct Case
+    {
+        char const* name;
+        std::function<void(ScratchFolder const&)> prepare;  // makes "target.vnt" and what it needs
+        char const* message;                                 // "" for success
+        char const* written;                                 // the file that gets the frame
+        mode_t mode;                                         // its type and rights afterwards
+        std::vector<std::string> entries;
+    };
+    ByteVector const previous = hexBytes("01 02 03");
+    auto file = [&previous](char const* name, mode_t rights) {
+        return [&previous, name, rights](ScratchFolder const& folder) {
+            writeFile(folder.file(name), previous);
+            fs::permissions(folder.file(name), static_cast<fs::perms>(rights));
+        };
+    };
+    auto link = [](char const* from, char const* to) {
+        return [from, to](ScratchFolder const& folder) { fs::create_symlink(to, folder.file(from)); };
+    };
+    auto both = [](auto first, auto second) {
+        return [first, second](ScratchFolder const& folder) {
+            first(folder);
+            second(folder);
+        };
+    };
+    Case const cases[] = {
+        {"new file", [](ScratchFolder const&) {}, "", "target.vnt", S_IFREG | 0644, {"target.vnt"}},
+        {"private file", file("target.vnt", 0600), "", "target.vnt", S_IFREG | 0600, {"target.vnt"}},
+        {"group-readable file", file("target.vnt", 0640), "", "target.vnt", S_IFREG | 0640, {"target.vnt"}},
+        {"link to a private file", both(file("real.vnt", 0600), link("target.vnt", "real.vnt")), "", "real.vnt",
+         S_IFREG | 0600, {"real.vnt", "target.vnt"}},
+        {"dangling link", link("target.vnt", "made.vnt"), "", "made.vnt", S_IFREG | 0644, {"made.vnt", "target.vnt"}},
+        {"link loop", both(link("target.vnt", "other.vnt"), link("other.vnt", "target.vnt")), "Failed to open file",
+         "target.vnt", S_IFLNK | 0777, {"other.vnt", "target.vnt"}},
+        {"FIFO", [](ScratchFolder const& folder) { ::mkfifo(folder.file("target.vnt").c_str(), 0644); },
+         "Failed to open file", "target.vnt", S_IFIFO | 0644, {"target.vnt"}},
+        {"folder", [](ScratchFolder const& folder) { fs::create_directory(folder.file("target.vnt")); },
+         "Failed to open file", "target.vnt", S_IFDIR | 0755, {"target.vnt"}},
+        {"link to a device", link("target.vnt", "/dev/null"), "Failed to open file", "/dev/null", S_IFCHR | 0666,
+         {"target.vnt"}},
+    };
+    FileStreamFactory const factory;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        c.prepare(folder);
+        std::string const message = messageOf([&] {
+            VantrelMediaFileWriter(factory).writeFrame(folder.file("target.vnt"), noisyFrame(F::RGB_U8(), 1, 2, 3));
+        });
+        fs::path const written = fs::path(c.written).is_absolute() ? fs::path(c.written) : folder.file(c.written);
+        EXPECT_EQ(message, *c.message ? c.message : "(no exception)");
+        EXPECT_EQ(modeOf(written) & (S_IFMT | 07777), c.mode);
+        if (S_ISREG(c.mode))
+        {
+            EXPECT_EQ(readFile(written).size(), *c.message ? previous.size() : 28u + 6u);
+        }
+        EXPECT_EQ(folder.entries(), c.entries);
+    }
 }
 
 TEST(VantrelMediaFileWriter, CodeTableHoldsFourteenFormatsAndTheReaderInvertsAllButDxt1)
@@ -221,7 +304,10 @@ struct StreamFaults
 class FaultyFileStream : public FileStream
 {
 public:
-    explicit FaultyFileStream(StreamFaults faults) : m_faults(faults) {}
+    FaultyFileStream(StreamFaults faults, std::function<void()> onWrite)
+        : m_faults(faults), m_onWrite(std::move(onWrite))
+    {
+    }
 
     void open(std::filesystem::path const& path, std::ios_base::openmode mode) override
     {
@@ -234,6 +320,10 @@ public:
     // A failing write lands half its bytes, as a full disk would.
     void write(char const* data, long count) override
     {
+        if (m_onWrite)
+        {
+            m_onWrite();
+        }
         if (++m_writes == m_faults.failingWrite)
         {
             FileStream::write(data, count / 2);
@@ -253,6 +343,7 @@ public:
 
 private:
     StreamFaults m_faults;
+    std::function<void()> m_onWrite;  // runs before each write
     int m_writes = 0;
     bool m_failed = false;
 };
@@ -260,8 +351,8 @@ private:
 class FaultyFileStreamFactory : public IFileStreamFactory
 {
 public:
-    explicit FaultyFileStreamFactory(StreamFaults faults, bool returnsNull = false)
-        : m_faults(faults), m_returnsNull(returnsNull)
+    explicit FaultyFileStreamFactory(StreamFaults faults, bool returnsNull = false, std::function<void()> onWrite = {})
+        : m_faults(faults), m_returnsNull(returnsNull), m_onWrite(std::move(onWrite))
     {
     }
 
@@ -272,7 +363,7 @@ public:
         {
             return nullptr;
         }
-        return std::make_unique<FaultyFileStream>(m_faults);
+        return std::make_unique<FaultyFileStream>(m_faults, m_onWrite);
     }
 
     mutable int streamsMade = 0;
@@ -280,6 +371,7 @@ public:
 private:
     StreamFaults m_faults;
     bool m_returnsNull;
+    std::function<void()> m_onWrite;
 };
 
 class PlainFrame : public Vantrel::IFrame
@@ -345,7 +437,10 @@ TEST(VantrelMediaFileWriter, EveryFailureLeavesTheExistingFileAsItWas)
     {
         SCOPED_TRACE(c.name);
         writeFile(path, previous);
-        FaultyFileStreamFactory const factory(c.faults, c.factoryReturnsNull);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        // The file being written has no name yet: a writer killed now leaves nothing.
+        auto const nothingNamed = [&folder] { EXPECT_EQ(folder.entries(), std::vector<std::string>{"frame.vnt"}); };
+        FaultyFileStreamFactory const factory(c.faults, c.factoryReturnsNull, nothingNamed);
         try
         {
             VantrelMediaFileWriter(factory).writeFrame(path, c.frame());
@@ -358,6 +453,7 @@ TEST(VantrelMediaFileWriter, EveryFailureLeavesTheExistingFileAsItWas)
         }
         EXPECT_EQ(factory.streamsMade, c.touchesDisk ? 1 : 0);
         EXPECT_EQ(readFile(path), previous);
+        EXPECT_EQ(modeOf(path) & 07777, 0600u);
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"frame.vnt"}) << "the temporary file is removed";
     }
 

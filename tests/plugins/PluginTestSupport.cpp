@@ -1,5 +1,7 @@
 #include "PluginTestSupport.h"
 
+#include "MediaFileBytes.h"
+
 #include "hostemu/PluginLoader.h"
 
 #include <cmath>
@@ -24,14 +26,6 @@ hostemu::Plugin const& readerPlugin()
 {
     static hostemu::Plugin const plugin = hostemu::loadPlugin(VNT_READER_PATH);
     return plugin;
-}
-
-void putLittleEndian(Bytes& bytes, std::uint64_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-    {
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
 }
 
 } // namespace
@@ -70,18 +64,9 @@ void writeFile(std::filesystem::path const& path, Bytes const& bytes)
 
 Bytes mediaFile(std::uint32_t code, int width, int height, int frameWidth, int frameHeight, Bytes const& pixels)
 {
-    Bytes bytes = {'9', 'v', 'n', ' ', 1, 1, 1, 0};
-    putLittleEndian(bytes, code, 4);
-    putLittleEndian(bytes, static_cast<std::uint16_t>(width), 2);
-    putLittleEndian(bytes, 0, 2);
-    putLittleEndian(bytes, static_cast<std::uint16_t>(height), 2);
-    putLittleEndian(bytes, 0, 2);
-    putLittleEndian(bytes, static_cast<std::uint16_t>(frameWidth), 2);
-    putLittleEndian(bytes, 1, 2);
-    putLittleEndian(bytes, static_cast<std::uint16_t>(frameHeight), 2);
-    putLittleEndian(bytes, 0, 2);
-    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
-    return bytes;
+    return vnttest::mediaFileBytes(code, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                                   static_cast<std::uint16_t>(frameWidth), static_cast<std::uint16_t>(frameHeight),
+                                   pixels);
 }
 
 std::uint8_t code8(float value)

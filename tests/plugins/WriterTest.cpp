@@ -11,18 +11,6 @@
 
 using namespace plugintest;
 
-namespace
-{
-
-// The 28 header bytes of a one-frame file of an 8 x 4 picture.
-Bytes headerOf8x4(std::uint8_t codeLow, std::uint8_t codeHigh)
-{
-    return {'9', 'v', 'n', ' ', 1, 1, 1, 0, codeLow, codeHigh, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0,
-            8, 0, 1, 0, 4, 0, 0, 0};
-}
-
-} // namespace
-
 using WriterTest = PluginTest;
 
 // The host's rows arrive bottom-up and land top row first; output channels 0,
@@ -100,7 +88,7 @@ TEST_F(WriterTest, WritesThePictureTopRowFirstInTheFileChannelOrder)
         EXPECT_EQ(order, expectedOrder);
 
         bool const hasAlpha = c.output == 7;
-        Bytes expected = headerOf8x4(hasAlpha ? 0x04 : 0x00, 0x02);
+        Bytes pixels;
         for (int row = 0; row < 4; ++row)
         {
             for (int x = 0; x < 8; ++x)
@@ -108,15 +96,15 @@ TEST_F(WriterTest, WritesThePictureTopRowFirstInTheFileChannelOrder)
                 float const* pixel = picture.pixel(x, row);
                 for (int channel = 0; channel < 3; ++channel)
                 {
-                    expected.push_back(code8(pixel[c.channelMap[channel] - 1]));
+                    pixels.push_back(code8(pixel[c.channelMap[channel] - 1]));
                 }
                 if (hasAlpha)
                 {
-                    expected.push_back(c.depth > 3 ? code8(pixel[3]) : 255);
+                    pixels.push_back(c.depth > 3 ? code8(pixel[3]) : 255);
                 }
             }
         }
-        EXPECT_EQ(readFile(file), expected);
+        EXPECT_EQ(readFile(file), mediaFile(hasAlpha ? 0x204 : 0x200, 8, 4, pixels));
     }
 }
 

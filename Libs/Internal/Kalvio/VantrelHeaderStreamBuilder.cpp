@@ -90,18 +90,24 @@ std::stringstream VantrelHeaderStreamBuilder::build() const
     return header;
 }
 
-std::stringstream VantrelHeaderStreamBuilder::modelYuv4kMediaHeader()
+VantrelHeaderStreamBuilder VantrelHeaderStreamBuilder::oneFrame(std::uint32_t code, std::uint16_t width,
+                                                                 std::uint16_t height)
 {
-    return VantrelHeaderStreamBuilder()
-        .magicBytes({'9', 'v', 'n', ' '})
+    VantrelHeaderStreamBuilder builder;
+    builder.magicBytes({'9', 'v', 'n', ' '})
         .frameCount(1)
         .targetFrameCount(1)
         .majorVersion(1)
         .minorVersion(0)
-        .mediaFormat(0x8)
-        .height(2160)
-        .width(4096)
-        .build();
+        .mediaFormat(code)
+        .width(width)
+        .height(height);
+    return builder;
+}
+
+std::stringstream VantrelHeaderStreamBuilder::modelYuv4kMediaHeader()
+{
+    return oneFrame(0x8, 4096, 2160).build();
 }
 
 } // namespace Kalvio

@@ -25,6 +25,10 @@ public:
 
     std::stringstream build() const;
 
+    // The header of a file of one frame as the writer makes it: magic "9vn ",
+    // one frame of one, version 1.0, the format's code and the frame's size.
+    static VantrelHeaderStreamBuilder oneFrame(std::uint32_t code, std::uint16_t width, std::uint16_t height);
+
     // A 4096 x 2160 YUYV 4:2:2 header.
     static std::stringstream modelYuv4kMediaHeader();
 

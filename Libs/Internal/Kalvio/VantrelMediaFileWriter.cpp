@@ -8,7 +8,7 @@
 #include "Kalvio/MediaFileAccessException.h"
 #include "Kalvio/PackedFrameFormat.h"
 #include "Kalvio/PixelBufferObject.h"
-#include "Kalvio/TemporarySiblingFile.h"
+#include "Kalvio/ReplacementFile.h"
 #include "Kalvio/VantrelFrameHeaderStreamBuilder.h"
 #include "Kalvio/VantrelHeaderStreamBuilder.h"
 #include "Kalvio/WideFilePath.h"
@@ -61,15 +61,7 @@ void checkFrameSizeFitsHeader(int rows, int cols)
 
 std::string buildMediaHeader(unsigned int code, int rows, int cols)
 {
-    return VantrelHeaderStreamBuilder()
-        .magicBytes({'9', 'v', 'n', ' '})
-        .frameCount(1)
-        .targetFrameCount(1)
-        .majorVersion(1)
-        .minorVersion(0)
-        .mediaFormat(code)
-        .width(static_cast<std::uint16_t>(cols))
-        .height(static_cast<std::uint16_t>(rows))
+    return VantrelHeaderStreamBuilder::oneFrame(code, static_cast<std::uint16_t>(cols), static_cast<std::uint16_t>(rows))
         .build()
         .str();
 }
@@ -163,8 +155,8 @@ void VantrelMediaFileWriter::writeFile(std::filesystem::path const& path, std::s
                                        std::string const& frameHeader, unsigned char const* pixels,
                                        std::uint64_t pixelByteCount) const
 {
-    std::unique_ptr<TemporarySiblingFile> const temporary = TemporarySiblingFile::create(path);
-    if (!temporary)
+    std::unique_ptr<ReplacementFile> const replacement = ReplacementFile::create(path);
+    if (!replacement)
     {
         throw InternalException("Failed to open file");
     }
@@ -173,7 +165,7 @@ void VantrelMediaFileWriter::writeFile(std::filesystem::path const& path, std::s
     {
         throw InternalException("Failed to open file");
     }
-    stream->open(temporary->path(), std::ios_base::out | std::ios_base::binary);
+    stream->open(replacement->writePath(), std::ios_base::out | std::ios_base::binary);
     if (!stream->is_open())
     {
         throw InternalException("Failed to open file");
@@ -183,7 +175,7 @@ void VantrelMediaFileWriter::writeFile(std::filesystem::path const& path, std::s
     stream->write(frameHeader.data(), static_cast<long>(frameHeader.size()));
     stream->write(reinterpret_cast<char const*>(pixels), static_cast<long>(pixelByteCount));
     stream->close();
-    if (stream->fail() || !temporary->commit())
+    if (stream->fail() || !replacement->commit())
     {
         throw InternalException("Failed to write file");
     }

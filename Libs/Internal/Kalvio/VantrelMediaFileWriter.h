@@ -16,8 +16,8 @@ namespace Kalvio
 
 // Writes one frame as one media file: the media header, the frame header and
 // the frame's pixel bytes. Every check runs before the disk is touched; the
-// bytes go to a temporary file beside the target that replaces it only once
-// it is complete, so a failed write leaves an existing file as it was.
+// bytes go to a new file that takes the target's place only once it is
+// complete and on the disk, so a failed write leaves an existing file as it was.
 class VantrelMediaFileWriter
 {
 public:
