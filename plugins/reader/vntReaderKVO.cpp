@@ -57,6 +57,18 @@ Vantrel::FrameFormat readableFormat(unsigned int code)
     return found->second;
 }
 
+// engine addresses rows by the size the host was given, while the pixels are
+// shaped by the frame header: the two must agree.
+void checkFrameSizeMatches(int frameWidth, int frameHeight, int width, int height)
+{
+    if (frameWidth != width || frameHeight != height)
+    {
+        throw std::runtime_error("Frame size " + std::to_string(frameWidth) + "x" + std::to_string(frameHeight) +
+                                 " does not match media header size " + std::to_string(width) + "x" +
+                                 std::to_string(height));
+    }
+}
+
 std::filesystem::path pathOf(char const* name)
 {
     if (name == nullptr)
@@ -116,6 +128,11 @@ vntReaderKVO::vntReaderKVO(DD::Image::Read* read, int fd, unsigned char const* b
         mediaFileReader.openMediaFile(pathOf(filename()));
         Kalvio::VantrelMediaHeader const header = mediaFileReader.mediaHeader();
         Vantrel::FrameFormat const format = readableFormat(header.mediaFormat);
+        // The host is never told a size the file cannot back: it would make a
+        // picture of that size and ask for every row of it.
+        Kalvio::VantrelFrameHeader const frameHeader = mediaFileReader.frameHeader();
+        checkFrameSizeMatches(frameHeader.width, frameHeader.height, header.width, header.height);
+        mediaFileReader.checkPixelBytesPresent();
         encoder = Kalvio::Encoder(format, F::BGRA_F32());
         encoder.connect(&frameSink);
         int const depth = depthOf(format.channelType);
@@ -153,17 +170,9 @@ void vntReaderKVO::open()
         }
         std::unique_ptr<Vantrel::IFrame> decoded = frameSink.frame();
         encoder.stop();
-        // engine addresses rows by the size the host was given; the pixels
-        // are sized by the frame header, so the two must agree.
-        int const width = info_.format.width();
-        int const height = info_.format.height();
-        if (!decoded || decoded->cols() != width || decoded->rows() != height)
-        {
-            throw std::runtime_error("Frame size " + std::to_string(decoded ? decoded->cols() : 0) + "x" +
-                                     std::to_string(decoded ? decoded->rows() : 0) +
-                                     " does not match media header size " + std::to_string(width) + "x" +
-                                     std::to_string(height));
-        }
+        // The file may have changed since the constructor looked at it.
+        checkFrameSizeMatches(decoded ? decoded->cols() : 0, decoded ? decoded->rows() : 0, info_.format.width(),
+                              info_.format.height());
         frame = std::move(decoded);
     }
     catch (std::exception const& error)

@@ -98,6 +98,9 @@ TEST_F(ReaderTest, ConstructorTellsTheHostTheSizeAndDepthOrReportsWhy)
     writeFile(path("dpx10.vnt"), mediaFile(0x1200, 4, 2, Bytes(4 * 2 * 4, 0)));
     writeFile(path("smpte12.vnt"), mediaFile(0x10200, 4, 2, Bytes(2 * 2 * 9, 0)));
     writeFile(path("dxt1.vnt"), mediaFile(0x83F0, 4, 4, Bytes(8, 0)));
+    writeFile(path("claims8k.vnt"), mediaFile(0x200, 8192, 8192, {}));
+    writeFile(path("tallheader.vnt"), mediaFile(0x200, 1024, 65535, 4, 4, Bytes(4 * 4 * 3, 0)));
+    writeFile(path("cutshort.vnt"), mediaFile(0x1200, 4, 2, Bytes(4 * 2 * 4 - 1, 0)));
     Bytes corrupt = mediaFile(0x200, 1, 1, Bytes(3, 0));
     corrupt[3] = 'X';
     writeFile(path("corrupt.vnt"), corrupt);
@@ -114,6 +117,10 @@ TEST_F(ReaderTest, ConstructorTellsTheHostTheSizeAndDepthOrReportsWhy)
         {"dpx10.vnt", 4, 2, 10, ""},
         {"smpte12.vnt", 4, 2, 12, ""},
         {"dxt1.vnt", 0, 0, 0, "Frame reading is not supported for 9vn media header format 0x83f0"},
+        // A size the file cannot back never reaches the host.
+        {"claims8k.vnt", 0, 0, 0, "Media file is truncated: header needs 201326592 pixel bytes, file holds 0"},
+        {"tallheader.vnt", 0, 0, 0, "Frame size 4x4 does not match media header size 1024x65535"},
+        {"cutshort.vnt", 0, 0, 0, "Media file is truncated: header needs 32 pixel bytes, file holds 31"},
         {"corrupt.vnt", 0, 0, 0, "Media file is corrupt"},
         {"missing.vnt", 0, 0, 0, "Failed to open file"},
         {std::nullopt, 0, 0, 0, "Reader could not obtain filename"},
@@ -201,12 +208,14 @@ TEST_F(ReaderTest, EngineShowsTheFileBottomUpInAllFourChannels)
 }
 
 // The host is told the media header's size and engine addresses rows by it,
-// so a frame of another size is refused rather than read outside.
-TEST_F(ReaderTest, OpenRefusesAFrameSmallerThanTheMediaHeaderSays)
+// so a frame of another size, in a file replaced after the constructor
+// looked at it, is refused rather than read outside.
+TEST_F(ReaderTest, OpenRefusesAFrameSmallerThanTheHostWasTold)
 {
-    writeFile(path("small.vnt"), mediaFile(0x200, 8, 4, 4, 2, Bytes(4 * 2 * 3, 9)));
+    writeFile(path("small.vnt"), mediaFile(0x200, 8, 4, Bytes(8 * 4 * 3, 9)));
     BuiltReader built = buildReader(path("small.vnt").string());
     EXPECT_TRUE(built.criticals().empty());
+    writeFile(path("small.vnt"), mediaFile(0x200, 4, 2, Bytes(4 * 2 * 3, 9)));
     built.reader->open();
     HostRow row(8);
     built.reader->engine(0, 0, 8, DD::Image::ChannelSet(15), row.row);

@@ -138,6 +138,11 @@ VantrelFrameHeader VantrelMediaFileReader::frameHeader() const
     return *m_frameHeader;
 }
 
+void VantrelMediaFileReader::checkPixelBytesPresent()
+{
+    throwIfFileHoldsFewerBytes(bufferSizeBufferedRead(selectFrameFormat(mediaHeader().mediaFormat)));
+}
+
 std::unique_ptr<Vantrel::IFrame> VantrelMediaFileReader::readFrame()
 {
     return m_readFrameFunction();

@@ -53,6 +53,11 @@ public:
     VantrelMediaHeader mediaHeader() const;
     VantrelFrameHeader frameHeader() const;
 
+    // Whether the open file holds every pixel byte its headers promise, before
+    // anyone sizes a picture by them; throws the read's own truncation message
+    // when it does not. The read position stays where it was.
+    void checkPixelBytesPresent();
+
     // Reads with the function chosen by the cache mode and the frame type.
     std::unique_ptr<Vantrel::IFrame> readFrame();
     void fileCacheMode(FileCacheMode mode);

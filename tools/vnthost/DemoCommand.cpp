@@ -1,0 +1,239 @@
+#include "Commands.h"
+
+#include "Plugins.h"
+
+#include "hostemu/HostState.h"
+#include "hostemu/PluginLoader.h"
+#include "hostemu/ReaderDrive.h"
+#include "hostemu/WriterDrive.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
+
+namespace vnthost
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+double const unbounded = std::numeric_limits<double>::infinity();
+
+// What one output's round trip of the test pattern may lose, and why. The
+// pattern's samples are multiples of 1/255, so 8-bit and deeper codes hold
+// them to half a step of the output's code; the colour bars sit on whole
+// pixel groups at the sizes the demo takes, so a subsampled or block output
+// is judged by the error of its smooth ramps (PSNR).
+struct Allowance
+{
+    double maxColour;  // largest |error| of a red, green or blue sample
+    double maxAlpha;   // largest |error| of alpha (against 1 where the output drops it)
+    double minPsnr;    // dB over red, green and blue
+    char const* why;
+};
+
+// The sums in float of the reader's decoding add a few float steps.
+double const floatSlack = 1e-6;
+
+std::map<std::string, Allowance> const allowances = {
+    {"8-bit RGB 4:4:4", {floatSlack, 0, 0, "8-bit codes hold every sample of the pattern exactly"}},
+    {"8-bit RGB 4:4:4:4 (+ alpha)", {floatSlack, floatSlack, 0, "8-bit codes hold every sample, alpha included"}},
+};
+
+// The message of an output whose codec this build does not hold yet.
+char const* const codecNotBuilt = "NullImageProcessor::onNewImage not implemented";
+
+struct RoundTripError
+{
+    double maxColour;
+    double maxAlpha;
+    double psnr;  // infinite when equal
+};
+
+// NaN anywhere makes a maximum NaN, so a hole in the picture shows.
+RoundTripError compare(hostemu::Picture const& source, hostemu::Picture const& back, bool carriesAlpha)
+{
+    RoundTripError error{0.0, 0.0, 0.0};
+    double squares = 0.0;
+    for (std::size_t i = 0; i < source.rgba.size(); ++i)
+    {
+        bool const alpha = i % 4 == 3;
+        double const expected = alpha && !carriesAlpha ? 1.0 : static_cast<double>(source.rgba[i]);
+        double const difference = std::fabs(static_cast<double>(back.rgba[i]) - expected);
+        double& maximum = alpha ? error.maxAlpha : error.maxColour;
+        if (!(difference <= maximum))
+        {
+            maximum = difference;
+        }
+        if (!alpha)
+        {
+            squares += difference * difference;
+        }
+    }
+    double const samples = static_cast<double>(source.rgba.size() / 4 * 3);
+    double const mse = samples > 0 ? squares / samples : 0.0;
+    error.psnr = mse > 0 ? 10.0 * std::log10(1.0 / mse) : unbounded;
+    return error;
+}
+
+std::string firstOf(std::vector<std::string> const& messages)
+{
+    std::string text = messages.front();
+    if (messages.size() > 1)
+    {
+        text += " (and " + std::to_string(messages.size() - 1) + " more)";
+    }
+    return text;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+enum class Verdict
+{
+    Passed,
+    Failed,
+    NotBuilt,
+};
+
+struct Outcome
+{
+    Verdict verdict;
+    std::string text;
+};
+
+Outcome failed(std::string text)
+{
+    return {Verdict::Failed, std::move(text)};
+}
+
+// One output through the writer and back through the reader, judged by its allowance.
+Outcome demoOutput(DD::Image::Writer::Description const& writer, DD::Image::Reader::Description const& reader,
+                   hostemu::Picture const& pattern, int index, std::string const& label, fs::path const& file)
+{
+    hostemu::WriteSettings settings;
+    settings.knobValues[hostemu::OutputFormatKnob] = index;
+    settings.depth = 4;
+    settings.filename = file.string();
+    auto const writeStart = std::chrono::steady_clock::now();
+    hostemu::WriteRun const written = hostemu::writePicture(writer, pattern, settings);
+    double const writeTime = millisecondsSince(writeStart);
+    if (!written.criticals.empty())
+    {
+        if (written.criticals.front() == codecNotBuilt)
+        {
+            return {Verdict::NotBuilt, "not built yet"};
+        }
+        return failed("write failed: " + firstOf(written.criticals));
+    }
+    std::error_code error;
+    auto const bytes = fs::file_size(file, error);
+    if (error)
+    {
+        return failed("write reported nothing but left no file");
+    }
+
+    auto const readStart = std::chrono::steady_clock::now();
+    hostemu::ReadRun const read = hostemu::readPicture(reader, file.string());
+    double const readTime = millisecondsSince(readStart);
+    char line[256];
+    std::snprintf(line, sizeof line, "%10ju %9.1f %9.1f  ", static_cast<std::uintmax_t>(bytes), writeTime, readTime);
+    if (!read.accepted)
+    {
+        return failed(line + std::string("read refused by the sniffer"));
+    }
+    if (!read.criticals.empty())
+    {
+        return failed(line + ("read failed: " + firstOf(read.criticals)));
+    }
+    if (read.picture.width != pattern.width || read.picture.height != pattern.height)
+    {
+        return failed(line + ("read back as " + std::to_string(read.picture.width) + "x" +
+                              std::to_string(read.picture.height)));
+    }
+    auto const allowance = allowances.find(label);
+    if (allowance == allowances.end())
+    {
+        return failed(line + std::string("no allowance is known for this output"));
+    }
+    bool const carriesAlpha = label.find("+ alpha") != std::string::npos;
+    RoundTripError const difference = compare(pattern, read.picture, carriesAlpha);
+    Allowance const& allowed = allowance->second;
+    bool const within = difference.maxColour <= allowed.maxColour && difference.maxAlpha <= allowed.maxAlpha &&
+                        difference.psnr >= allowed.minPsnr;
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "%9.6f %9.6f %8.2f  %s", difference.maxColour, difference.maxAlpha,
+                  difference.psnr, within ? "ok" : "BEYOND ITS ALLOWANCE");
+    return {within ? Verdict::Passed : Verdict::Failed, line + std::string(figures)};
+}
+
+} // namespace
+
+int runDemo(CommandLine const& line)
+{
+    if (!line.positional.empty())
+    {
+        throw UsageError("\"demo\" takes no file");
+    }
+    Size const size = parseSize(line.option("--size").value_or("1920x1080"), 4);
+    fs::path const folder = pluginFolder(line);
+    DD::Image::Writer::Description const& writer = loadWriter(folder);
+    DD::Image::Reader::Description const& reader = loadReader(folder);
+    std::vector<std::string> const choices = outputChoices(writer);
+    if (choices.empty())
+    {
+        throw hostemu::LoadError(std::string(WriterFile) + " declares no \"Output format\" choices");
+    }
+
+    std::string pattern = (fs::temp_directory_path() / "vnthost-demo-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        throw HostError("cannot make a temporary folder");
+    }
+    fs::path const temporary = pattern;
+    hostemu::Picture const source = hostemu::testPattern(size.width, size.height);
+    std::printf("test pattern %dx%d, depth 4, plug-ins in %s\n", size.width, size.height, folder.c_str());
+    std::printf("%-3s %-42s %10s %9s %9s  %9s %9s %8s\n", "idx", "output", "bytes", "write ms", "read ms", "max|dRGB|",
+                "max|dA|", "PSNR dB");
+    std::fflush(stdout);
+    int failures = 0;
+    for (std::size_t index = 0; index < choices.size(); ++index)
+    {
+        fs::path const file = temporary / ("output" + std::to_string(index) + ".vnt");
+        Outcome outcome;
+        try
+        {
+            outcome = demoOutput(writer, reader, source, static_cast<int>(index), choices[index], file);
+        }
+        catch (std::exception const& error)
+        {
+            outcome = failed(std::string("exception reached the host: ") + error.what());
+        }
+        catch (...)
+        {
+            outcome = failed("an exception that is not a std::exception reached the host");
+        }
+        failures += outcome.verdict == Verdict::Failed ? 1 : 0;
+        std::printf("%-3zu %-42s %s\n", index, choices[index].c_str(), outcome.text.c_str());
+        std::fflush(stdout);
+        hostemu::clearEvents();
+    }
+    std::error_code error;
+    fs::remove_all(temporary, error);
+    if (failures > 0)
+    {
+        std::fprintf(stderr, "vnthost: %d output%s failed\n", failures, failures == 1 ? "" : "s");
+        return ExitPluginFailed;
+    }
+    return ExitClean;
+}
+
+} // namespace vnthost
