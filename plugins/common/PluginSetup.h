@@ -9,7 +9,10 @@
 #include <string>
 
 // What the writer and the reader plug-in share; each plug-in compiles its own
-// copy, so each has its own pool and its own once-only guard.
+// copy, so each makes its own pool under its own once-only guard. OpenCV is one
+// shared library, though: its default allocator is process-wide, so the pool
+// of whichever plug-in built its first object last serves every cv::Mat of
+// the process, while each buffer still returns to the pool that gave it.
 namespace vntplugin
 {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <DDImage/DDImage.h>
+#include "common/HostSdk.h"
 
 // The Read node's format options: only the version text.
 class vntReaderFormat : public DD::Image::ReaderFormat

@@ -3,7 +3,7 @@
 #include "Kalvio/Encoder.h"
 #include "Kalvio/FrameSinkDestination.h"
 
-#include <DDImage/DDImage.h>
+#include "common/HostSdk.h"
 
 #include <memory>
 
