@@ -124,6 +124,7 @@ TEST(PackedFrame, TableHoldsTheTwelvePackedFormats)
 TEST(ImageFrame, ConstructionErrorsNameWhatDoesNotFit)
 {
     cv::Mat const eightBitFour(2, 2, CV_8UC4);
+    Pool pool;
     FrameFormat const ycbcr10 = F::YCBCR_ITU_T871_YCBCR_U10();
     struct Case
     {
@@ -161,6 +162,20 @@ TEST(ImageFrame, ConstructionErrorsNameWhatDoesNotFit)
         {"byte count over a vector",
          [&] { PackedFrame frame(P::RGB_DPX_PACKED_U12(), 4, 4, std::vector<unsigned char>(80)); },
          "Expecting input byte count 72 (4x2x9 matrix), got 80 bytes"},
+        // Negative counts are refused before anything is sized by them (taken
+        // as unsigned, -2 rows of 4:2:0 asked for 2^31 - 1 matrix rows).
+        {"negative full rows", [&] { FullFrame frame(F::RGB_U8(), -1, 4); },
+         "Frame size cannot be negative (-1 rows, 4 columns)"},
+        {"negative full raw columns", [&] { FullFrame frame(F::RGB_U8(), 1, -3, rawData(pool, 3)); },
+         "Frame size cannot be negative (1 rows, -3 columns)"},
+        {"negative 4:2:0 rows", [&] { PackedFrame frame(P::YCBCR_ITU_T871_9VN_420_U8(), -2, 4); },
+         "Frame size cannot be negative (-2 rows, 4 columns)"},
+        {"negative packed rows over bytes",
+         [&] { PackedFrame frame(P::YCBCR_ITU_T871_9VN_420_U8(), -2, 2, std::vector<unsigned char>(6)); },
+         "Frame size cannot be negative (-2 rows, 2 columns)"},
+        {"negative packed raw columns",
+         [&] { PackedFrame frame(P::RGB_DXT1_U8(), 4, -4, rawData(pool, 8)); },
+         "Frame size cannot be negative (4 rows, -4 columns)"},
     };
     for (Case const& c : cases)
     {

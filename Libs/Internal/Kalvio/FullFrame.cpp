@@ -82,14 +82,14 @@ FullFrame::FullFrame(FrameFormat const& format, int rows, int cols, std::unique_
     {
         throw std::runtime_error("no rawFrameData");
     }
+    checkFrameSizeIsNotNegative(rows, cols);
     m_rawFrameData = std::move(rawFrameData);
     unsigned char* const pixelData = m_rawFrameData->pixelData();
     std::uint64_t const pixelDataSize = m_rawFrameData->pixelDataSize();
     int const type = findOpenCvTypeForFrameFormatOrThrow(format, openCvType);
-    // 64-bit: a 65535 x 65535 frame of 16-byte pixels exceeds 32 bits. A
-    // negative count is left to OpenCV's own checks.
-    std::uint64_t const expected = static_cast<std::uint64_t>(std::max(rows, 0)) *
-                                   static_cast<std::uint64_t>(std::max(cols, 0)) * CV_ELEM_SIZE(type);
+    // 64-bit: a 65535 x 65535 frame of 16-byte pixels exceeds 32 bits.
+    std::uint64_t const expected =
+        static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols) * CV_ELEM_SIZE(type);
     if (pixelDataSize != expected)
     {
         throw std::runtime_error("Expecting input data byte count " + std::to_string(expected) + ", got " +

@@ -52,9 +52,19 @@ ImageFrame::ImageFrame(OpenCvTypeTable const& table, FrameFormat const& format)
 {
 }
 
+void ImageFrame::checkFrameSizeIsNotNegative(int rows, int cols)
+{
+    if (rows < 0 || cols < 0)
+    {
+        throw std::runtime_error("Frame size cannot be negative (" + std::to_string(rows) + " rows, " +
+                                 std::to_string(cols) + " columns)");
+    }
+}
+
 ImageFrame::ImageFrame(OpenCvTypeTable const& table, FrameFormat const& format, int rows, int cols)
     : ImageFrame(table, format)
 {
+    checkFrameSizeIsNotNegative(rows, cols);
     m_image.create(rows, cols, m_openCvType);
     verifyImageIsCompatibleWithPixelPackingOrThrow(m_image);
 }

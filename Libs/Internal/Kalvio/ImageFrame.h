@@ -47,6 +47,10 @@ public:
     static bool hasMemoryPool();
 
 protected:
+    // Refuses a negative count before anything is sized by it: taken as
+    // unsigned, -2 rows would ask for a matrix of about 2^31 rows.
+    static void checkFrameSizeIsNotNegative(int rows, int cols);
+
     ImageFrame(OpenCvTypeTable const& table, FrameFormat const& format);
     ImageFrame(OpenCvTypeTable const& table, FrameFormat const& format, int rows, int cols);
     ImageFrame(OpenCvTypeTable const& table, FrameFormat const& format, cv::Mat const& image, Frame::Origin origin);

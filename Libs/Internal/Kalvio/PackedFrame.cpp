@@ -71,6 +71,7 @@ PackedFrame::PackedFrame(FrameFormat const& format, cv::Size groups)
 // Columns are tested before rows.
 cv::Size PackedFrame::groupCount(FrameFormat const& format, int rows, int cols)
 {
+    checkFrameSizeIsNotNegative(rows, cols);
     int const groupCols = packedColumns(format, cols);
     int const groupRows = packedRows(format, rows);
     return cv::Size(groupCols, groupRows);
@@ -168,6 +169,7 @@ void PackedFrame::checkPixelBlockAlignment(PixelPacking const& packing, int open
 cv::Mat PackedFrame::createMatrixHeaderForData(FrameFormat const& format, int rows, int cols,
                                                unsigned char const* data, unsigned long size)
 {
+    checkFrameSizeIsNotNegative(rows, cols);
     int const groupRows = packedRows(format, rows);
     int const groupCols = packedColumns(format, cols);
     std::uint32_t const groupBytes = format.pixelPacking.bytes();
