@@ -1,6 +1,9 @@
 // The whole road as the host drives it: the writer's execute (rows in,
 // conversion, file out) and the reader's open plus every engine row, read
-// against a memcpy of the 32-bit float frame.
+// against a memcpy of the 32-bit float frame. Beside the writer, the host's
+// share of its execute alone (every row fetched and converted to float as
+// execute asks for it), and the cost of flushing a frame's file to the disk
+// before it replaces the target.
 #include "MemcpyFloor.h"
 
 #include "hostemu/HostState.h"
@@ -11,9 +14,13 @@
 #include "hostemu/WriteOp.h"
 #include "hostemu/WriterDrive.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -78,6 +85,63 @@ void WriterExecute(benchmark::State& state)
     });
 }
 
+// What execute spends in the host: each row through inputnget, and each of
+// its four channels through to_float into a float BGRA frame, as execute does.
+void HostRowsAlone(benchmark::State& state)
+{
+    int const width = static_cast<int>(state.range(1));
+    int const height = static_cast<int>(state.range(2));
+    WriterSetUp setUp(static_cast<int>(state.range(0)), width, height);
+    std::vector<float> frame(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    DD::Image::Row row(0, width);
+    DD::Image::ChannelSet const rgba(15);
+    vntbench::runAgainstMemcpy(state, floatFrameBytes(width, height), [&] {
+        for (int y = 0; y < height; ++y)
+        {
+            setUp.op.inputnget(0, height - 1 - y, 0, width, rgba, row);
+            float* const pixels = frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
+            float const* const alpha = row.writable(static_cast<DD::Image::Channel>(4));
+            for (int z = 0; z < 3; ++z)
+            {
+                setUp.writer->to_float(z, pixels + 2 - z, row.writable(static_cast<DD::Image::Channel>(z + 1)), alpha,
+                                       width, 4);
+            }
+            setUp.writer->to_float(3, pixels + 3, alpha, alpha, width, 4);
+        }
+        benchmark::DoNotOptimize(frame.data());
+        hostemu::clearEvents();
+    });
+}
+
+// A frame's file written and closed, with and without fdatasync before it
+// would be renamed: what making the replacement durable costs per frame.
+void FileFlushPerFrame(benchmark::State& state)
+{
+    bool const sync = state.range(0) != 0;
+    std::size_t const bytes = static_cast<std::size_t>(state.range(1));
+    std::vector<char> const data(bytes, 7);
+    std::string const path = fileFor(99, static_cast<int>(bytes), sync ? 1 : 0);
+    vntbench::runAgainstMemcpy(state, bytes, [&] {
+        int const descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::size_t written = 0;
+        while (descriptor >= 0 && written < bytes)
+        {
+            ssize_t const step = ::write(descriptor, data.data() + written, bytes - written);
+            if (step <= 0)
+            {
+                break;
+            }
+            written += static_cast<std::size_t>(step);
+        }
+        if (sync)
+        {
+            ::fdatasync(descriptor);
+        }
+        ::close(descriptor);
+    });
+    std::filesystem::remove(path);
+}
+
 void ReaderOpenAndRows(benchmark::State& state)
 {
     int const output = static_cast<int>(state.range(0));
@@ -115,6 +179,13 @@ void roads(benchmark::internal::Benchmark* benchmark)
 } // namespace
 
 BENCHMARK(WriterExecute)->Apply(roads);
+BENCHMARK(HostRowsAlone)->Apply(roads);
+// The file of an 8-bit RGB frame at 1080p and at 4K.
+BENCHMARK(FileFlushPerFrame)
+    ->ArgsProduct({{0, 1}, {6220828, 24883228}})
+    ->ArgNames({"fdatasync", "bytes"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ReaderOpenAndRows)->Apply(roads);
 
 BENCHMARK_MAIN();
