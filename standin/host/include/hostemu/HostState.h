@@ -60,6 +60,10 @@ struct FileReaderArguments
     unsigned long length = 0;
 };
 
+// Called by the records' add as a plug-in registers them.
+DDIMAGE_API void joinWriterRecords(DD::Image::Writer::Description* record);
+DDIMAGE_API void joinReaderRecords(DD::Image::Reader::Description* record);
+
 DDIMAGE_API std::vector<DD::Image::Writer::Description*> writerRecords();
 DDIMAGE_API std::vector<DD::Image::Reader::Description*> readerRecords();
 
