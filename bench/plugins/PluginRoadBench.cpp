@@ -25,18 +25,6 @@
 namespace
 {
 
-hostemu::Plugin const& writerPlugin()
-{
-    static hostemu::Plugin const plugin = hostemu::loadPlugin(VNT_WRITER_PATH);
-    return plugin;
-}
-
-hostemu::Plugin const& readerPlugin()
-{
-    static hostemu::Plugin const plugin = hostemu::loadPlugin(VNT_READER_PATH);
-    return plugin;
-}
-
 std::string fileFor(int output, int width, int height)
 {
     return (std::filesystem::temp_directory_path() /
@@ -59,7 +47,7 @@ struct WriterSetUp
         op.setInput(&source);
         op.setFormat(width, height);
         op.setFilename(fileFor(output, width, height));
-        writer.reset(writerPlugin().writers.front()->constructor(&op));
+        writer.reset(hostemu::loadPlugin(VNT_WRITER_PATH).writers.front()->constructor(&op));
         writer->knobs(made);
         made.set(hostemu::OutputFormatKnob, output);
         hostemu::KnobPass stored(hostemu::KnobPass::Mode::Store, &made);
@@ -153,7 +141,7 @@ void ReaderOpenAndRows(benchmark::State& state)
     }
     hostemu::ReadOp op;
     op.setFilename(fileFor(output, width, height));
-    std::unique_ptr<DD::Image::Reader> reader(readerPlugin().readers.front()->constructor(&op, -1, nullptr, 0));
+    std::unique_ptr<DD::Image::Reader> reader(hostemu::loadPlugin(VNT_READER_PATH).readers.front()->constructor(&op, -1, nullptr, 0));
     DD::Image::Row row(0, width);
     DD::Image::ChannelSet const rgba(15);
     vntbench::runAgainstMemcpy(state, floatFrameBytes(width, height), [&] {
