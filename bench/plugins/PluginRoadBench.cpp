@@ -141,7 +141,8 @@ void ReaderOpenAndRows(benchmark::State& state)
     }
     hostemu::ReadOp op;
     op.setFilename(fileFor(output, width, height));
-    std::unique_ptr<DD::Image::Reader> reader(hostemu::loadPlugin(VNT_READER_PATH).readers.front()->constructor(&op, -1, nullptr, 0));
+    DD::Image::Reader::Description const& record = *hostemu::loadPlugin(VNT_READER_PATH).readers.front();
+    std::unique_ptr<DD::Image::Reader> reader(record.constructor(&op, -1, nullptr, 0));
     DD::Image::Row row(0, width);
     DD::Image::ChannelSet const rgba(15);
     vntbench::runAgainstMemcpy(state, floatFrameBytes(width, height), [&] {
