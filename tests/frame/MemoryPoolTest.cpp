@@ -189,3 +189,24 @@ TEST(RawFrameData, ChecksOffsetAndEndAgainstTheRequestedSize)
     }
     EXPECT_EQ(messageOf([] { RawFrameData data(nullptr, Offset(0), End(0)); }), "Null data");
 }
+
+// Under AddressSanitizer the pool shows what a byte past a frame would hide:
+// the tail of a larger buffer handed out for a smaller request, and an idle
+// buffer, are both out of bounds.
+TEST(SelfPruningMemoryPoolDeathTest, OverrunsAndReadsOfIdleBuffersAreCaughtUnderAddressSanitizer)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Pool pool;
+    IMemoryResource* const large = pool.acquire(64);
+    pool.release(large);
+    IMemoryResource* const small = pool.acquire(16);
+    ASSERT_EQ(small, large) << "the idle 64-byte buffer serves the 16-byte request";
+    small->buffer()[15] = 1;
+    EXPECT_DEATH(static_cast<unsigned char volatile*>(small->buffer())[16] = 1, "use-after-poison");
+    pool.release(small);
+    EXPECT_DEATH(static_cast<void>(*static_cast<unsigned char volatile*>(small->buffer())), "use-after-poison");
+#else
+    GTEST_SKIP() << "needs AddressSanitizer";
+#endif
+}

@@ -1,5 +1,7 @@
 #include "Kalvio/HostMemoryResource.h"
 
+#include <sanitizer/asan_interface.h>
+
 // Frame buffers are large and always written before they are read, so the
 // bytes are deliberately left uninitialised.
 HostMemoryResource::HostMemoryResource(IMemoryPool& parent, unsigned long size)
@@ -23,7 +25,15 @@ HostMemoryResource& HostMemoryResource::operator=(HostMemoryResource&& other) no
     return *this;
 }
 
-HostMemoryResource::~HostMemoryResource() = default;
+// A pool poisons the buffers it holds idle (see SelfPruningMemoryPool); the
+// heap takes them back whole.
+HostMemoryResource::~HostMemoryResource()
+{
+    if (m_buffer)
+    {
+        ASAN_UNPOISON_MEMORY_REGION(m_buffer.get(), m_bufferSize);
+    }
+}
 
 unsigned char* HostMemoryResource::buffer()
 {

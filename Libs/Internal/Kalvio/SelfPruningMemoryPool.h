@@ -3,6 +3,8 @@
 #include "Kalvio/IMemoryPool.h"
 #include "Kalvio/IMemoryResource.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +16,10 @@
 // buffer that stays idle through Prune-threshold later requests. Resource is
 // constructed from (pool, size). With Prune false idle buffers are kept until
 // the pool dies.
+//
+// Under AddressSanitizer an idle buffer is poisoned whole, and a buffer handed
+// out is poisoned beyond the size asked for: otherwise a read of an idle
+// buffer, or a write past a frame into a larger buffer's tail, would go unseen.
 template <typename Resource, bool Prune>
 class SelfPruningMemoryPool : public IMemoryPool
 {
@@ -37,6 +43,8 @@ public:
             chosen = resource.get();
             m_resources.emplace(chosen, Entry(std::move(resource), ResourceActivity{1, 0}));
         }
+        ASAN_UNPOISON_MEMORY_REGION(chosen->buffer(), size);
+        ASAN_POISON_MEMORY_REGION(chosen->buffer() + size, chosen->bufferSize() - size);
         if constexpr (Prune)
         {
             prune();
@@ -53,6 +61,7 @@ public:
             throw std::runtime_error("Cannot release memory resource that is not a member of this memory pool");
         }
         found->second.second.inUse = 0;
+        ASAN_POISON_MEMORY_REGION(resource->buffer(), resource->bufferSize());
     }
 
     unsigned long count() const override
