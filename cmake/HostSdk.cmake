@@ -39,6 +39,11 @@ function(vnt_add_plugin target)
     VISIBILITY_INLINES_HIDDEN ON
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN")
-  target_link_options(${target} PRIVATE -Wl,-z,defs -Wl,--exclude-libs,ALL)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  # clang puts the sanitizer runtime in the executable alone, so a fuzz
+  # build's plug-ins resolve those symbols only when loaded.
+  if(NOT VNT_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,-z,defs)
+  endif()
   target_link_libraries(${target} PRIVATE VntHostSdk)
 endfunction()

@@ -10,7 +10,8 @@ case "$mode" in
   *) echo "usage: scripts/setup.sh demo|test" >&2; exit 2 ;;
 esac
 
-packages=(cmake ninja-build g++ pkg-config libopencv-dev libgtest-dev libbenchmark-dev)
+# clang and its runtimes build the fuzz targets (scripts/fuzz.sh).
+packages=(cmake ninja-build g++ pkg-config libopencv-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

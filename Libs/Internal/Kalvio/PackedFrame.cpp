@@ -108,17 +108,17 @@ std::unique_ptr<IImageFrame> PackedFrame::createRaw(FrameFormat const& format, i
     return std::make_unique<PackedFrame>(format, rows, cols, std::move(rawFrameData));
 }
 
-int PackedFrame::packedRows(FrameFormat const& format, int openCvType, int rows)
+int PackedFrame::packedRows(FrameFormat const& format, int matrixType, int rows)
 {
     checkRowPixelAlignment(format, rows);
-    checkPixelBlockAlignment(format.pixelPacking, openCvType);
+    checkPixelBlockAlignment(format.pixelPacking, matrixType);
     return static_cast<int>(static_cast<std::uint32_t>(rows) / format.pixelPacking.pixels().rows);
 }
 
-int PackedFrame::packedColumns(FrameFormat const& format, int openCvType, int cols)
+int PackedFrame::packedColumns(FrameFormat const& format, int matrixType, int cols)
 {
     checkColumnPixelAlignment(format, cols);
-    checkPixelBlockAlignment(format.pixelPacking, openCvType);
+    checkPixelBlockAlignment(format.pixelPacking, matrixType);
     return static_cast<int>(static_cast<std::uint32_t>(cols) / format.pixelPacking.pixels().cols);
 }
 
@@ -152,10 +152,10 @@ void PackedFrame::checkColumnPixelAlignment(FrameFormat const& format, int cols)
     }
 }
 
-void PackedFrame::checkPixelBlockAlignment(PixelPacking const& packing, int openCvType)
+void PackedFrame::checkPixelBlockAlignment(PixelPacking const& packing, int matrixType)
 {
-    std::uint32_t const channels = CV_MAT_CN(openCvType);
-    std::uint32_t const bytesPerChannel = CV_ELEM_SIZE1(openCvType);
+    std::uint32_t const channels = CV_MAT_CN(matrixType);
+    std::uint32_t const bytesPerChannel = CV_ELEM_SIZE1(matrixType);
     if (channels * bytesPerChannel != packing.bytes())
     {
         throw std::runtime_error("Mismatch in channel count between packing format (" +

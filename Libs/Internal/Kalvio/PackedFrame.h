@@ -35,14 +35,14 @@ public:
                                                   std::unique_ptr<RawFrameData> rawFrameData);
 
     // Sizes in groups, after the alignment and block tests.
-    static int packedRows(FrameFormat const& format, int openCvType, int rows);
-    static int packedColumns(FrameFormat const& format, int openCvType, int cols);
+    static int packedRows(FrameFormat const& format, int matrixType, int rows);
+    static int packedColumns(FrameFormat const& format, int matrixType, int cols);
     static int packedRows(FrameFormat const& format, int rows);
     static int packedColumns(FrameFormat const& format, int cols);
 
     static void checkRowPixelAlignment(FrameFormat const& format, int rows);
     static void checkColumnPixelAlignment(FrameFormat const& format, int cols);
-    static void checkPixelBlockAlignment(PixelPacking const& packing, int openCvType);
+    static void checkPixelBlockAlignment(PixelPacking const& packing, int matrixType);
 
     // A header over caller-owned bytes, after the tests and the byte count.
     static cv::Mat createMatrixHeaderForData(FrameFormat const& format, int rows, int cols,
