@@ -11,6 +11,8 @@
 #include "Kalvio/FullFrameFormat.h"
 #include "Kalvio/HostMemoryResource.h"
 #include "Kalvio/ImageColourspace.h"
+#include "Kalvio/ImageToFullFrame.h"
+#include "Kalvio/ImageToPackedFrame.h"
 #include "Kalvio/MemoryAccess.h"
 #include "Kalvio/PackedFrameFormat.h"
 #include "Kalvio/RawFrameData.h"
@@ -38,6 +40,8 @@ HeldProcessors heldBy(Vantrel::FrameFormat const& destination)
     IImageProcessor& image = filter->imageProcessor();
     auto* standBy = dynamic_cast<Kalvio::NullTextureProcessor*>(&filter->textureProcessor());
     return {dynamic_cast<Kalvio::ImageColourspace*>(&image)     ? "ImageColourspace"
+            : dynamic_cast<Kalvio::ImageToPackedFrame*>(&image) ? "ImageToPackedFrame"
+            : dynamic_cast<Kalvio::ImageToFullFrame*>(&image)   ? "ImageToFullFrame"
             : dynamic_cast<Kalvio::NullImageProcessor*>(&image) ? "NullImageProcessor"
                                                                  : "other",
             standBy != nullptr ? standBy->underlyingReasonForNullTextureProcessor() : "(not the stand-by)"};
@@ -162,8 +166,8 @@ TEST(CodecFilters, EveryFilterConstructsWithItsProcessorsOrTheStandByOnes)
          {"NullImageProcessor", noOpenGl}},
         {"ConvertYCbCr42xToRGB", heldBy<Kalvio::ConvertYCbCr42xToRGB>(F::BGRA_F32()), {"NullImageProcessor", noOpenGl}},
         {"ConvertToPackedFrame", heldBy<Kalvio::ConvertToPackedFrame>(P::RGB_DPX_FILLED_U10()),
-         {"NullImageProcessor", noOpenGl}},
-        {"ConvertToFullFrame", heldBy<Kalvio::ConvertToFullFrame>(F::BGRA_F32()), {"NullImageProcessor", noOpenGl}},
+         {"ImageToPackedFrame", noOpenGl}},
+        {"ConvertToFullFrame", heldBy<Kalvio::ConvertToFullFrame>(F::BGRA_F32()), {"ImageToFullFrame", noOpenGl}},
         {"ConvertRGBtoYCoCgDXT5", heldBy<Kalvio::ConvertRGBtoYCoCgDXT5>(P::YCOCG_DXT5_U8()),
          {"NullImageProcessor", "not implemented"}},
         {"ConvertYCoCgDXT5toRGB", heldBy<Kalvio::ConvertYCoCgDXT5toRGB>(F::BGRA_U8()),

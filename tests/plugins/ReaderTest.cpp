@@ -96,7 +96,9 @@ TEST_F(ReaderTest, ConstructorTellsTheHostTheSizeAndDepthOrReportsWhy)
 {
     writeFile(path("rgb8.vnt"), mediaFile(0x200, 8, 4, Bytes(8 * 4 * 3, 7)));
     writeFile(path("dpx10.vnt"), mediaFile(0x1200, 4, 2, Bytes(4 * 2 * 4, 0)));
+    writeFile(path("bgr-dpx10.vnt"), mediaFile(0x1202, 4, 2, Bytes(4 * 2 * 4, 0)));
     writeFile(path("smpte12.vnt"), mediaFile(0x10200, 4, 2, Bytes(2 * 2 * 9, 0)));
+    writeFile(path("bgr-smpte12.vnt"), mediaFile(0x10202, 4, 2, Bytes(2 * 2 * 9, 0)));
     writeFile(path("dxt1.vnt"), mediaFile(0x83F0, 4, 4, Bytes(8, 0)));
     writeFile(path("claims8k.vnt"), mediaFile(0x200, 8192, 8192, {}));
     writeFile(path("tallheader.vnt"), mediaFile(0x200, 1024, 65535, 4, 4, Bytes(4 * 4 * 3, 0)));
@@ -115,7 +117,9 @@ TEST_F(ReaderTest, ConstructorTellsTheHostTheSizeAndDepthOrReportsWhy)
     Case const cases[] = {
         {"rgb8.vnt", 8, 4, 8, ""},
         {"dpx10.vnt", 4, 2, 10, ""},
+        {"bgr-dpx10.vnt", 4, 2, 10, ""},
         {"smpte12.vnt", 4, 2, 12, ""},
+        {"bgr-smpte12.vnt", 4, 2, 12, ""},
         {"dxt1.vnt", 0, 0, 0, "Frame reading is not supported for 9vn media header format 0x83f0"},
         // A size the file cannot back never reaches the host.
         {"claims8k.vnt", 0, 0, 0, "Media file is truncated: header needs 201326592 pixel bytes, file holds 0"},
@@ -205,6 +209,52 @@ TEST_F(ReaderTest, EngineShowsTheFileBottomUpInAllFourChannels)
     EXPECT_FLOAT_EQ(outside.at(1, 3), pixels[(1 * 4 + 3) * 4] / 255.0f);
     EXPECT_TRUE(std::isnan(outside.at(1, 4)));
     EXPECT_TRUE(std::isnan(outside.at(1, 0)));
+}
+
+// The 10-bit and 12-bit RGB files: each component divided by 1023 or 4095,
+// in the order the format names, and opaque alpha.
+TEST_F(ReaderTest, EngineShowsTenAndTwelveBitRgbAsTheirComponents)
+{
+    // Two pixels: DPX-filled words (c0, c1, c2) = (1023, 512, 0) and (1, 2, 3),
+    // little-endian; the SMPTE ST 2110 group of (0x123, 0x456, 0x789) and
+    // (0xABC, 0xDEF, 0x012).
+    Bytes const words = {0x00, 0x00, 0xE0, 0xFF, 0x0C, 0x20, 0x40, 0x00};
+    Bytes const group = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x12};
+    std::vector<float> const tenBit = {1023, 512, 0, 1, 2, 3};
+    std::vector<float> const twelveBit = {0x123, 0x456, 0x789, 0xABC, 0xDEF, 0x012};
+    struct Case
+    {
+        std::uint32_t code;
+        Bytes pixels;
+        std::vector<float> components; // c0, c1, c2 of both pixels
+        float maximum;
+        bool rgbOrder; // c0 is red, else blue
+    };
+    Case const cases[] = {
+        {0x1200, words, tenBit, 1023, true},
+        {0x1202, words, tenBit, 1023, false},
+        {0x10200, group, twelveBit, 4095, true},
+        {0x10202, group, twelveBit, 4095, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        writeFile(path("packed.vnt"), mediaFile(c.code, 2, 1, c.pixels));
+        BuiltReader built = buildReader(path("packed.vnt").string());
+        built.reader->open();
+        HostRow row(2);
+        built.reader->engine(0, 0, 2, DD::Image::ChannelSet(15), row.row);
+        ASSERT_TRUE(built.criticals().empty()) << built.criticals().front();
+        for (int x = 0; x < 2; ++x)
+        {
+            float const first = c.components[3 * x] / c.maximum;
+            float const last = c.components[3 * x + 2] / c.maximum;
+            EXPECT_FLOAT_EQ(row.at(1, x), c.rgbOrder ? first : last) << "red of pixel " << x;
+            EXPECT_FLOAT_EQ(row.at(2, x), c.components[3 * x + 1] / c.maximum) << "green of pixel " << x;
+            EXPECT_FLOAT_EQ(row.at(3, x), c.rgbOrder ? last : first) << "blue of pixel " << x;
+            EXPECT_EQ(row.at(4, x), 1.0f) << "alpha of pixel " << x;
+        }
+    }
 }
 
 // The host is told the media header's size and engine addresses rows by it,

@@ -22,10 +22,14 @@ TEST_F(RoundTripTest, OutputsComeBackWithinTheirCodecsError)
         bool carriesAlpha;
     };
     // 8-bit RGB keeps a picture of multiples of 1/255 exactly (up to the
-    // last bit of the float scaling).
+    // last bit of the float scaling). 10-bit and 12-bit RGB round each sample
+    // to the nearest of 1023 or 4095 steps and read it back as the step
+    // divided exactly: half a step at most, plus the float's last bit.
     Case const cases[] = {
         {6, 8, 1e-6f, false},
         {7, 8, 1e-6f, true},
+        {5, 10, 0.5f / 1023 + 1e-6f, false},
+        {4, 12, 0.5f / 4095 + 1e-6f, false},
     };
     hostemu::Picture const picture = hostemu::testPattern(16, 8);
     for (Case const& c : cases)

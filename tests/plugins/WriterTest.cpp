@@ -7,7 +7,10 @@
 #include "hostemu/WriteOp.h"
 #include "hostemu/WriterDrive.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 using namespace plugintest;
 
@@ -105,6 +108,82 @@ TEST_F(WriterTest, WritesThePictureTopRowFirstInTheFileChannelOrder)
             }
         }
         EXPECT_EQ(readFile(file), mediaFile(hasAlpha ? 0x204 : 0x200, 8, 4, pixels));
+    }
+}
+
+// The 10-bit and 12-bit RGB outputs: each colour sample v becomes v * 1023
+// or v * 4095 rounded to the nearest, 0 for NaN and anything not above 0,
+// the maximum for anything above 1. Output 5 writes one word per pixel, R in
+// bits 31..22, G in 21..12, B in 11..2, least significant byte first;
+// output 4 writes nine bytes per two pixels, their R, G, B as one stream of
+// 12-bit values, most significant bit first.
+TEST_F(WriterTest, TenAndTwelveBitRgbOutputsPackEachSample)
+{
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    float const inf = std::numeric_limits<float>::infinity();
+    hostemu::Picture picture = hostemu::distinctPattern(8, 4);
+    std::copy_n(std::array<float, 3>{nan, inf, -inf}.data(), 3, picture.pixel(0, 0));
+    std::copy_n(std::array<float, 3>{-0.5f, 1.5f, -0.0f}.data(), 3, picture.pixel(1, 0));
+    auto const component = [](float v, double maximum)
+    {
+        if (!(v > 0))
+        {
+            return 0ull;
+        }
+        return v >= 1 ? static_cast<unsigned long long>(maximum)
+                      : static_cast<unsigned long long>(std::floor(v * maximum + 0.5));
+    };
+    struct Case
+    {
+        int output;
+        std::uint32_t code;
+    };
+    for (Case const c : {Case{5, 0x1200}, Case{4, 0x10200}})
+    {
+        SCOPED_TRACE(c.output);
+        hostemu::WriteSettings settings;
+        settings.knobValues = {{hostemu::OutputFormatKnob, c.output}};
+        settings.filename = path("out.vnt").string();
+        hostemu::WriteRun const run = hostemu::writePicture(writerRecord(), picture, settings);
+        ASSERT_TRUE(run.criticals.empty()) << run.criticals.front();
+
+        Bytes pixels;
+        for (int y = 0; y < 4; ++y)
+        {
+            for (int x = 0; x < 8; x += 2)
+            {
+                float const* pair[] = {picture.pixel(x, y), picture.pixel(x + 1, y)};
+                if (c.output == 5)
+                {
+                    for (float const* p : pair)
+                    {
+                        unsigned long long const word = component(p[0], 1023) << 22 |
+                                                        component(p[1], 1023) << 12 | component(p[2], 1023) << 2;
+                        for (int i = 0; i < 4; ++i)
+                        {
+                            pixels.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+                        }
+                    }
+                    continue;
+                }
+                Bytes group(9, 0);
+                int position = 0; // in the stream, from its first bit
+                for (int k = 0; k < 6; ++k)
+                {
+                    unsigned long long const value = component(pair[k / 3][k % 3], 4095);
+                    for (int bit = 11; bit >= 0; --bit, ++position)
+                    {
+                        if (value >> bit & 1)
+                        {
+                            group[static_cast<std::size_t>(position / 8)] |=
+                                static_cast<std::uint8_t>(0x80 >> (position % 8));
+                        }
+                    }
+                }
+                pixels.insert(pixels.end(), group.begin(), group.end());
+            }
+        }
+        EXPECT_EQ(readFile(path("out.vnt")), mediaFile(c.code, 8, 4, pixels));
     }
 }
 
