@@ -42,6 +42,8 @@ struct Allowance
 double const floatSlack = 1e-6;
 
 std::map<std::string, Allowance> const allowances = {
+    {"12-bit RGB 4:4:4", {0.5 / 4095 + floatSlack, 0, 0, "each sample to the nearest of 4096 codes"}},
+    {"10-bit RGB 4:4:4", {0.5 / 1023 + floatSlack, 0, 0, "each sample to the nearest of 1024 codes"}},
     {"8-bit RGB 4:4:4", {floatSlack, 0, 0, "8-bit codes hold every sample of the pattern exactly"}},
     {"8-bit RGB 4:4:4:4 (+ alpha)", {floatSlack, floatSlack, 0, "8-bit codes hold every sample, alpha included"}},
 };
