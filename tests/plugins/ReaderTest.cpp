@@ -98,6 +98,7 @@ TEST_F(ReaderTest, ConstructorTellsTheHostTheSizeAndDepthOrReportsWhy)
     writeFile(path("dpx10.vnt"), mediaFile(0x1200, 4, 2, Bytes(4 * 2 * 4, 0)));
     writeFile(path("smpte12.vnt"), mediaFile(0x10200, 4, 2, Bytes(2 * 2 * 9, 0)));
     writeFile(path("dxt1.vnt"), mediaFile(0x83F0, 4, 4, Bytes(8, 0)));
+    writeFile(path("dxt5.vnt"), mediaFile(0x20000000, 8, 4, Bytes(2 * 16, 0)));
     Bytes corrupt = mediaFile(0x200, 1, 1, Bytes(3, 0));
     corrupt[3] = 'X';
     writeFile(path("corrupt.vnt"), corrupt);
@@ -113,6 +114,7 @@ TEST_F(ReaderTest, ConstructorTellsTheHostTheSizeAndDepthOrReportsWhy)
         {"rgb8.vnt", 8, 4, 8, ""},
         {"dpx10.vnt", 4, 2, 10, ""},
         {"smpte12.vnt", 4, 2, 12, ""},
+        {"dxt5.vnt", 8, 4, 8, ""},
         {"dxt1.vnt", 0, 0, 0, "Frame reading is not supported for 9vn media header format 0x83f0"},
         {"corrupt.vnt", 0, 0, 0, "Media file is corrupt"},
         {"missing.vnt", 0, 0, 0, "Failed to open file"},
