@@ -9,6 +9,7 @@
 #include "Kalvio/RawFrameData.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
 #include <functional>
 #include <random>
@@ -174,7 +175,10 @@ TEST(YCoCgDxt5, FailuresNameTheirCauseAndLeaveTheProcessorsUsable)
     Kalvio::ImageRGBtoYCoCgDXT5 encoder(P::YCOCG_DXT5_U8());
     Kalvio::ImageYCoCgDXT5toRGB decoder(F::BGRA_U8());
     auto const full = [](Vantrel::FrameFormat const& format, int rows, int cols) {
-        return Vantrel::FullFrame::create(format, rows, cols);
+        auto frame = Vantrel::FullFrame::create(format, rows, cols);
+        cv::Mat image = frame->image();
+        image.setTo(cv::Scalar::all(0));
+        return frame;
     };
     auto const packed = [](int rows, int cols) {
         return Vantrel::PackedFrame::create(P::YCOCG_DXT5_U8(), rows, cols);
@@ -224,4 +228,19 @@ TEST(YCoCgDxt5, FailuresNameTheirCauseAndLeaveTheProcessorsUsable)
     auto const decoded = decoder.onNewImage(std::make_unique<Vantrel::PackedFrame>(
         P::YCOCG_DXT5_U8(), 4, 4, hex("00 00 49 92 24 49 92 24 03 84 E3 7B AA AA AA AA")));
     EXPECT_EQ(decoded->format(), F::BGRA_U8());
+}
+
+// The frame codecs are also called directly. A frame whose pixels or blocks
+// are of another size than the instance was built for is refused, rather
+// than read or written past its rows.
+TEST(YCoCgDxt5, DirectCallsWithFramesOfAnotherPixelSizeAreRefused)
+{
+    auto const rgb = Vantrel::FullFrame::create(F::RGB_U8(), 4, 4);
+    auto const dxt1 = Vantrel::PackedFrame::create(P::RGB_DXT1_U8(), 4, 4);
+    auto const dxt5 = Vantrel::PackedFrame::create(P::YCOCG_DXT5_U8(), 4, 4);
+    EXPECT_THROW((Kalvio::convertRgbToYCoCgDxt5<cv::Vec4b, 0, 1, 2>(*rgb, P::YCOCG_DXT5_U8())), cv::Exception);
+    EXPECT_THROW(Kalvio::convertRgbaToRgbDxt1(*rgb, P::RGB_DXT1_U8()), cv::Exception);
+    EXPECT_THROW((Kalvio::convertYCoCgDxt5toRgb<cv::Vec4b, 0, 1, 2>(*dxt1, F::BGRA_U8())), cv::Exception);
+    EXPECT_THROW((Kalvio::convertYCoCgDxt5toRgb<cv::Vec4b, 0, 1, 2>(*dxt5, F::RGB_U8())), cv::Exception);
+    EXPECT_THROW((Kalvio::convertRgbDxt1toRgb<cv::Vec4b, 0, 1, 2>(*dxt1, F::BGR_U8())), cv::Exception);
 }
