@@ -10,8 +10,9 @@ case "$mode" in
   *) echo "usage: scripts/setup.sh demo|test" >&2; exit 2 ;;
 esac
 
-# clang and its runtimes build the fuzz targets (scripts/fuzz.sh).
-packages=(cmake ninja-build g++ pkg-config libopencv-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev)
+# clang and its runtimes build the fuzz targets (scripts/fuzz.sh); stb_dxt is
+# the DXT benchmark's peer.
+packages=(cmake ninja-build g++ pkg-config libopencv-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev libstb-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

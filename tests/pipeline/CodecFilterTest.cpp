@@ -13,6 +13,8 @@
 #include "Kalvio/ImageColourspace.h"
 #include "Kalvio/ImageToFullFrame.h"
 #include "Kalvio/ImageToPackedFrame.h"
+#include "Kalvio/ImageRGBtoYCoCgDXT5.h"
+#include "Kalvio/ImageYCoCgDXT5toRGB.h"
 #include "Kalvio/MemoryAccess.h"
 #include "Kalvio/PackedFrameFormat.h"
 #include "Kalvio/RawFrameData.h"
@@ -39,11 +41,13 @@ HeldProcessors heldBy(Vantrel::FrameFormat const& destination)
     std::unique_ptr<Filter> filter = Filter::create(destination);
     IImageProcessor& image = filter->imageProcessor();
     auto* standBy = dynamic_cast<Kalvio::NullTextureProcessor*>(&filter->textureProcessor());
-    return {dynamic_cast<Kalvio::ImageColourspace*>(&image)     ? "ImageColourspace"
-            : dynamic_cast<Kalvio::ImageToPackedFrame*>(&image) ? "ImageToPackedFrame"
-            : dynamic_cast<Kalvio::ImageToFullFrame*>(&image)   ? "ImageToFullFrame"
-            : dynamic_cast<Kalvio::NullImageProcessor*>(&image) ? "NullImageProcessor"
-                                                                 : "other",
+    return {dynamic_cast<Kalvio::ImageColourspace*>(&image)      ? "ImageColourspace"
+            : dynamic_cast<Kalvio::ImageToPackedFrame*>(&image)  ? "ImageToPackedFrame"
+            : dynamic_cast<Kalvio::ImageToFullFrame*>(&image)    ? "ImageToFullFrame"
+            : dynamic_cast<Kalvio::ImageRGBtoYCoCgDXT5*>(&image) ? "ImageRGBtoYCoCgDXT5"
+            : dynamic_cast<Kalvio::ImageYCoCgDXT5toRGB*>(&image) ? "ImageYCoCgDXT5toRGB"
+            : dynamic_cast<Kalvio::NullImageProcessor*>(&image)  ? "NullImageProcessor"
+                                                                  : "other",
             standBy != nullptr ? standBy->underlyingReasonForNullTextureProcessor() : "(not the stand-by)"};
 }
 
@@ -169,9 +173,9 @@ TEST(CodecFilters, EveryFilterConstructsWithItsProcessorsOrTheStandByOnes)
          {"ImageToPackedFrame", noOpenGl}},
         {"ConvertToFullFrame", heldBy<Kalvio::ConvertToFullFrame>(F::BGRA_F32()), {"ImageToFullFrame", noOpenGl}},
         {"ConvertRGBtoYCoCgDXT5", heldBy<Kalvio::ConvertRGBtoYCoCgDXT5>(P::YCOCG_DXT5_U8()),
-         {"NullImageProcessor", "not implemented"}},
+         {"ImageRGBtoYCoCgDXT5", "not implemented"}},
         {"ConvertYCoCgDXT5toRGB", heldBy<Kalvio::ConvertYCoCgDXT5toRGB>(F::BGRA_U8()),
-         {"NullImageProcessor", "not implemented"}},
+         {"ImageYCoCgDXT5toRGB", "not implemented"}},
     };
     for (Case const& c : cases)
     {
@@ -210,10 +214,10 @@ TEST(CodecFilters, FramesReachTheProcessorOfTheirKind)
     Started<Kalvio::ConvertRGBtoYCoCgDXT5> dxt(P::YCOCG_DXT5_U8());
     EXPECT_EQ(dxt.fail(std::make_unique<FakeTextureFrame>(F::BGRA_U8())),
               "NullTextureProcessor::onNewTexture not implemented");
-    // Its image codec is not there yet: the stand-by processor fails the frame.
-    EXPECT_EQ(dxt.fail(PipelineTest::uniformFrame(F::BGRA_U8(), 4, 4, {1, 2, 3, 4})),
-              "NullImageProcessor::onNewImage not implemented");
-    EXPECT_EQ(dxt.filter->state(), Kalvio::ConvertRGBtoYCoCgDXT5::State::Active);
+    dxt.filter->onNewFrame(PipelineTest::uniformFrame(F::BGRA_U8(), 4, 4, {1, 2, 3, 4}));
+    auto const encoded = dxt.sink.frame();
+    ASSERT_NE(encoded, nullptr);
+    EXPECT_EQ(encoded->format(), P::YCOCG_DXT5_U8());
 }
 
 TEST(CodecFilters, StandByProcessorsFailEveryFrame)

@@ -138,8 +138,8 @@ TEST(Encoder, MoveAssignmentReplacesAnEncoderLeftEncodingByAnIdleOneWithTheNewRo
     Encoder encoder(F::BGRA_F32(), P::YCOCG_DXT5_U8());
     encoder.connect(&destination);
     encoder.start();
-    // The DXT5 encoder is not there: the frame fails and the encoder stays Encoding.
-    EXPECT_THROW(encoder.encodeFrame(PipelineTest::uniformFrame(F::BGRA_F32(), 4, 4, {0, 0, 0, 1})),
+    // A width that is not whole blocks fails the frame and the encoder stays Encoding.
+    EXPECT_THROW(encoder.encodeFrame(PipelineTest::uniformFrame(F::BGRA_F32(), 4, 6, {0, 0, 0, 1})),
                  std::runtime_error);
     EXPECT_EQ(encoder.state(), Encoder::EncoderState::Encoding);
 

@@ -103,6 +103,7 @@ TEST_F(ReaderTest, ConstructorTellsTheHostTheSizeAndDepthOrReportsWhy)
     writeFile(path("claims8k.vnt"), mediaFile(0x200, 8192, 8192, {}));
     writeFile(path("tallheader.vnt"), mediaFile(0x200, 1024, 65535, 4, 4, Bytes(4 * 4 * 3, 0)));
     writeFile(path("cutshort.vnt"), mediaFile(0x1200, 4, 2, Bytes(4 * 2 * 4 - 1, 0)));
+    writeFile(path("dxt5.vnt"), mediaFile(0x20000000, 8, 4, Bytes(2 * 16, 0)));
     Bytes corrupt = mediaFile(0x200, 1, 1, Bytes(3, 0));
     corrupt[3] = 'X';
     writeFile(path("corrupt.vnt"), corrupt);
@@ -120,6 +121,7 @@ TEST_F(ReaderTest, ConstructorTellsTheHostTheSizeAndDepthOrReportsWhy)
         {"bgr-dpx10.vnt", 4, 2, 10, ""},
         {"smpte12.vnt", 4, 2, 12, ""},
         {"bgr-smpte12.vnt", 4, 2, 12, ""},
+        {"dxt5.vnt", 8, 4, 8, ""},
         {"dxt1.vnt", 0, 0, 0, "Frame reading is not supported for 9vn media header format 0x83f0"},
         // A size the file cannot back never reaches the host.
         {"claims8k.vnt", 0, 0, 0, "Media file is truncated: header needs 201326592 pixel bytes, file holds 0"},

@@ -4,6 +4,7 @@
 #include "hostemu/WriterDrive.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace plugintest;
@@ -25,7 +26,12 @@ TEST_F(RoundTripTest, OutputsComeBackWithinTheirCodecsError)
     // last bit of the float scaling). 10-bit and 12-bit RGB round each sample
     // to the nearest of 1023 or 4095 steps and read it back as the step
     // divided exactly: half a step at most, plus the float's last bit.
+    // YCoCg-DXT5 drops alpha and gives each 4 x 4 block four colours on one
+    // line: under the bars a block runs 51 levels of red across and 255 of
+    // green down at once, which no line follows, and its worst pixel comes
+    // back 50 codes off.
     Case const cases[] = {
+        {0, 8, 50 / 255.0f, false},
         {6, 8, 1e-6f, false},
         {7, 8, 1e-6f, true},
         {5, 10, 0.5f / 1023 + 1e-6f, false},
@@ -59,5 +65,58 @@ TEST_F(RoundTripTest, OutputsComeBackWithinTheirCodecsError)
         }
         EXPECT_LE(worstColour, c.tolerance);
         EXPECT_LE(worstAlpha, c.carriesAlpha ? c.tolerance : 0.0f);
+    }
+}
+
+// The default output, byte for byte: two worked blocks side by side (red and
+// blue, then red and cyan, each in column pairs), written with the knob left
+// alone, and the colours their bytes decode to read back.
+TEST_F(RoundTripTest, TheDefaultOutputWritesYCoCgDxt5BlocksAndReadsThemBack)
+{
+    using Rgb = std::array<int, 3>;
+    Rgb const written[8] = {{255, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 0, 255},
+                            {255, 0, 0}, {255, 0, 0}, {0, 255, 255}, {0, 255, 255}};
+    Rgb const decoded[8] = {{237, 1, 17}, {237, 1, 17}, {19, 0, 243}, {19, 0, 243},
+                            {236, 8, 16}, {236, 8, 16}, {17, 245, 241}, {17, 245, 241}};
+    hostemu::Picture picture(8, 4, 1.0f);
+    for (int y = 0; y < 4; ++y)
+    {
+        for (int x = 0; x < 8; ++x)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                picture.pixel(x, y)[c] = static_cast<float>(written[x][c]) / 255.0f;
+            }
+        }
+    }
+    std::string const file = path("default.vnt").string();
+    hostemu::WriteSettings settings;
+    settings.filename = file;
+    hostemu::WriteRun const run = hostemu::writePicture(writerRecord(), picture, settings);
+    ASSERT_TRUE(run.criticals.empty()) << run.criticals.front();
+
+    Bytes expected = {'9', 'v', 'n', ' ', 1, 1, 1, 0, 0, 0, 0, 0x20, 8, 0, 0, 0, 4, 0, 0, 0,
+                      8, 0, 1, 0, 4, 0, 0, 0};
+    Bytes const blocks = {0x40, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xEA, 0xE0, 0x11, 0x50, 0x50, 0x50, 0x50,
+                          0xBB, 0x43, 0x09, 0x90, 0x00, 0x09, 0x90, 0x00, 0x20, 0xEA, 0xC0, 0x15, 0x50, 0x50, 0x50, 0x50};
+    expected.insert(expected.end(), blocks.begin(), blocks.end());
+    EXPECT_EQ(readFile(file), expected);
+
+    hostemu::ReadRun const read = hostemu::readPicture(readerRecord(), file);
+    ASSERT_TRUE(read.criticals.empty()) << read.criticals.front();
+    EXPECT_EQ(read.info.depth, 8);
+    ASSERT_EQ(read.picture.width, 8);
+    ASSERT_EQ(read.picture.height, 4);
+    for (int y = 0; y < 4; ++y)
+    {
+        for (int x = 0; x < 8; ++x)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                EXPECT_FLOAT_EQ(read.picture.pixel(x, y)[c], static_cast<float>(decoded[x][c]) / 255.0f)
+                    << "x " << x << " y " << y << " channel " << c;
+            }
+            EXPECT_EQ(read.picture.pixel(x, y)[3], 1.0f);
+        }
     }
 }

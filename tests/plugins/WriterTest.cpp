@@ -233,6 +233,10 @@ TEST_F(WriterTest, FailuresAreReportedAndLeaveNoFile)
         {"missing folder", 6, 8, 4, true, "missing/", -1, "Failed to open file", 4},
         {"host error with a per-cent sign", 6, 8, 4, true, "", 1, "100%% sure", 2},
         {"no rows", 6, 8, 0, true, "", -1, "no image data in frame", 0},
+        {"YCoCg-DXT5, 6 columns", 0, 6, 4, true, "", -1,
+         "Frame format column pixel packing of 4 pixels is incompatible with supplied image columns of 6", 4},
+        {"YCoCg-DXT5, 6 rows", 0, 8, 6, true, "", -1,
+         "Frame format row pixel packing of 4 pixels is incompatible with supplied image rows of 6", 6},
     };
     for (Case const& c : cases)
     {

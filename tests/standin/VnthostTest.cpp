@@ -65,7 +65,9 @@ TEST(Vnthost, RefusesBadCommandLinesAndMissingPluginsWithExitTwo)
         {"info" + plugins, "Could not load plug-in " + empty.path().string() + "/vntWriter.so"},
         {"write --format 6" + plugins + " out.vnt", "Could not load plug-in"},
         {"read in.vnt" + plugins, "vntReader.so"},
-        {"demo --size 8x8" + plugins, "Could not load plug-in"},
+        {"demo --size 66x32", "multiple of 4"},
+        {"demo --size 32x32", "at least 64x32"},
+        {"demo --size 64x32" + plugins, "Could not load plug-in"},
     };
     for (Case const& c : cases)
     {
@@ -126,8 +128,8 @@ TEST(Vnthost, CommandsSayWhatHappenedInTheirExitCode)
          [&] { EXPECT_GT(sizeOf(folder.file("back.tiff")), 16u * 8 * 16); }},
         {"read " + folder.file("short.vnt") + " --out " + folder.file("kept.tiff"), 1, "nothing saved",
          [&] { EXPECT_EQ(sizeOf(folder.file("kept.tiff")), 18u) << "an earlier file stays as it was"; }},
-        {"demo --size 16x8", 0, "8-bit RGB 4:4:4", [] {}},
-        {"demo --size 16x8 --plugins " + mismatched.string(), 1, "read refused by the sniffer", [] {}},
+        {"demo --size 64x32", 0, "8-bit RGB 4:4:4", [] {}},
+        {"demo --size 64x32 --plugins " + mismatched.string(), 1, "read refused by the sniffer", [] {}},
     };
     for (Case const& c : cases)
     {

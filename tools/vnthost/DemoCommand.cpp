@@ -27,9 +27,9 @@ double const unbounded = std::numeric_limits<double>::infinity();
 
 // What one output's round trip of the test pattern may lose, and why. The
 // pattern's samples are multiples of 1/255, so 8-bit and deeper codes hold
-// them to half a step of the output's code; the colour bars sit on whole
-// pixel groups at the sizes the demo takes, so a subsampled or block output
-// is judged by the error of its smooth ramps (PSNR).
+// them to half a step of the output's code. A subsampled or block output is
+// judged by the error over the whole picture (PSNR), since a bar edge that
+// falls inside a pixel group or block is shared out between its pixels.
 struct Allowance
 {
     double maxColour;  // largest |error| of a red, green or blue sample
@@ -41,7 +41,14 @@ struct Allowance
 // The sums in float of the reader's decoding add a few float steps.
 double const floatSlack = 1e-6;
 
+int const minimumWidth = 64;
+int const minimumHeight = 32;
+
 std::map<std::string, Allowance> const allowances = {
+    // Four colours on one line per 4 x 4 block: a bar edge inside a block
+    // (sizes whose eighths are not whole blocks) costs up to two bars'
+    // difference at a pixel, so only the ramps' error is bounded.
+    {"8-bit YCoCg DXT5", {1.0, 0, 30.0, "four colours per 4 x 4 block; alpha not stored"}},
     {"12-bit RGB 4:4:4", {0.5 / 4095 + floatSlack, 0, 0, "each sample to the nearest of 4096 codes"}},
     {"10-bit RGB 4:4:4", {0.5 / 1023 + floatSlack, 0, 0, "each sample to the nearest of 1024 codes"}},
     {"8-bit RGB 4:4:4", {floatSlack, 0, 0, "8-bit codes hold every sample of the pattern exactly"}},
@@ -161,19 +168,18 @@ Outcome demoOutput(DD::Image::Writer::Description const& writer, DD::Image::Read
         return failed(line + ("read back as " + std::to_string(read.picture.width) + "x" +
                               std::to_string(read.picture.height)));
     }
-    auto const allowance = allowances.find(label);
-    if (allowance == allowances.end())
-    {
-        return failed(line + std::string("no allowance is known for this output"));
-    }
     bool const carriesAlpha = label.find("+ alpha") != std::string::npos;
     RoundTripError const difference = compare(pattern, read.picture, carriesAlpha);
-    Allowance const& allowed = allowance->second;
-    bool const within = difference.maxColour <= allowed.maxColour && difference.maxAlpha <= allowed.maxAlpha &&
-                        difference.psnr >= allowed.minPsnr;
+    auto const allowance = allowances.find(label);
+    bool const within = allowance != allowances.end() && difference.maxColour <= allowance->second.maxColour &&
+                        difference.maxAlpha <= allowance->second.maxAlpha &&
+                        difference.psnr >= allowance->second.minPsnr;
     char figures[160];
     std::snprintf(figures, sizeof figures, "%9.6f %9.6f %8.2f  %s", difference.maxColour, difference.maxAlpha,
-                  difference.psnr, within ? "ok" : "BEYOND ITS ALLOWANCE");
+                  difference.psnr,
+                  within                           ? "ok"
+                  : allowance == allowances.end() ? "no allowance is known for this output"
+                                                  : "BEYOND ITS ALLOWANCE");
     return {within ? Verdict::Passed : Verdict::Failed, line + std::string(figures)};
 }
 
@@ -186,6 +192,13 @@ int runDemo(CommandLine const& line)
         throw UsageError("\"demo\" takes no file");
     }
     Size const size = parseSize(line.option("--size").value_or("1920x1080"), 4);
+    // Smaller, the pattern's ramps would cross the whole picture within one
+    // block or pixel group, and no allowance could judge an output by it.
+    if (size.width < minimumWidth || size.height < minimumHeight)
+    {
+        throw UsageError("demo --size must be at least " + std::to_string(minimumWidth) + "x" +
+                         std::to_string(minimumHeight));
+    }
     fs::path const folder = pluginFolder(line);
     DD::Image::Writer::Description const& writer = loadWriter(folder);
     DD::Image::Reader::Description const& reader = loadReader(folder);
