@@ -10,7 +10,8 @@ case "$mode" in
   *) echo "usage: scripts/setup.sh demo|test" >&2; exit 2 ;;
 esac
 
-packages=(cmake ninja-build g++ pkg-config libopencv-dev libgtest-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ pkg-config libopencv-dev libgtest-dev libbenchmark-dev
+  libgl-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
