@@ -11,7 +11,12 @@
 #include "Kalvio/PixelBufferObjectAlignment.h"
 #include "Kalvio/Shader.h"
 #include "Kalvio/Texture2D.h"
+#include "Kalvio/TextureColourspace.h"
 #include "Kalvio/TextureFrameRenderer.h"
+#include "Kalvio/TextureRGBtoYCbCr42x.h"
+#include "Kalvio/TextureToFullFrame.h"
+#include "Kalvio/TextureToPackedFrame.h"
+#include "Kalvio/TextureYCbCr42xToRGB.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +135,11 @@ TEST(OpenGlDisabled, TheTexturePathFailsAtItsFirstGlCallOrBefore)
         {"a pixel buffer alignment", [] { PixelBufferObjectAlignment(1, Offset(0), End(0)); }, notBuilt},
         {"a shader", [] { Kalvio::Shader("void main() {}"); }, notBuilt},
         {"a renderer", [] { Kalvio::TextureFrameRenderer(); }, notBuilt},
+        {"TextureColourspace", [] { Kalvio::TextureColourspace(F::BGRA_U8()); }, notBuilt},
+        {"TextureRGBtoYCbCr42x", [] { Kalvio::TextureRGBtoYCbCr42x(P::YCBCR_ITU_T871_YUYV_422_U8()); }, notBuilt},
+        {"TextureToFullFrame", [] { Kalvio::TextureToFullFrame(F::BGRA_U8()); }, notBuilt},
+        {"TextureToPackedFrame", [] { Kalvio::TextureToPackedFrame(P::RGB_DPX_PACKED_U12()); }, notBuilt},
+        {"TextureYCbCr42xToRGB", [] { Kalvio::TextureYCbCr42xToRGB(F::BGRA_U8()); }, notBuilt},
     };
     for (Case const& c : cases)
     {
