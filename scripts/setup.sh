@@ -11,8 +11,10 @@ case "$mode" in
 esac
 
 # clang and its runtimes build the fuzz targets (scripts/fuzz.sh); stb_dxt is
-# the DXT benchmark's peer.
-packages=(cmake ninja-build g++ pkg-config libopencv-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev libstb-dev)
+# the DXT benchmark's peer; the GL headers and Mesa's EGL give the texture
+# path's tests a software renderer (the plug-ins link no GL library).
+packages=(cmake ninja-build g++ pkg-config libopencv-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev libstb-dev
+  libgl-dev libegl-dev libegl1 libegl-mesa0 libgl1-mesa-dri)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
