@@ -11,6 +11,8 @@
 #include "Kalvio/FullFrameFormat.h"
 #include "Kalvio/HostMemoryResource.h"
 #include "Kalvio/ImageColourspace.h"
+#include "Kalvio/ImageRGBtoYCbCr42x.h"
+#include "Kalvio/ImageYCbCr42xToRGB.h"
 #include "Kalvio/MemoryAccess.h"
 #include "Kalvio/PackedFrameFormat.h"
 #include "Kalvio/RawFrameData.h"
@@ -38,6 +40,8 @@ HeldProcessors heldBy(Vantrel::FrameFormat const& destination)
     IImageProcessor& image = filter->imageProcessor();
     auto* standBy = dynamic_cast<Kalvio::NullTextureProcessor*>(&filter->textureProcessor());
     return {dynamic_cast<Kalvio::ImageColourspace*>(&image)     ? "ImageColourspace"
+            : dynamic_cast<Kalvio::ImageRGBtoYCbCr42x*>(&image) ? "ImageRGBtoYCbCr42x"
+            : dynamic_cast<Kalvio::ImageYCbCr42xToRGB*>(&image) ? "ImageYCbCr42xToRGB"
             : dynamic_cast<Kalvio::NullImageProcessor*>(&image) ? "NullImageProcessor"
                                                                  : "other",
             standBy != nullptr ? standBy->underlyingReasonForNullTextureProcessor() : "(not the stand-by)"};
@@ -159,8 +163,8 @@ TEST(CodecFilters, EveryFilterConstructsWithItsProcessorsOrTheStandByOnes)
     Case const cases[] = {
         {"ConvertColourspace", heldBy<Kalvio::ConvertColourspace>(F::BGR_U8()), {"ImageColourspace", noOpenGl}},
         {"ConvertRGBtoYCbCr42x", heldBy<Kalvio::ConvertRGBtoYCbCr42x>(P::YCBCR_ITU_T871_YUYV_422_U8()),
-         {"NullImageProcessor", noOpenGl}},
-        {"ConvertYCbCr42xToRGB", heldBy<Kalvio::ConvertYCbCr42xToRGB>(F::BGRA_F32()), {"NullImageProcessor", noOpenGl}},
+         {"ImageRGBtoYCbCr42x", noOpenGl}},
+        {"ConvertYCbCr42xToRGB", heldBy<Kalvio::ConvertYCbCr42xToRGB>(F::BGRA_F32()), {"ImageYCbCr42xToRGB", noOpenGl}},
         {"ConvertToPackedFrame", heldBy<Kalvio::ConvertToPackedFrame>(P::RGB_DPX_FILLED_U10()),
          {"NullImageProcessor", noOpenGl}},
         {"ConvertToFullFrame", heldBy<Kalvio::ConvertToFullFrame>(F::BGRA_F32()), {"NullImageProcessor", noOpenGl}},

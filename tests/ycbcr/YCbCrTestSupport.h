@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ExceptionText.h"
+
+#include "Kalvio/FullFrame.h"
+#include "Kalvio/PackedFrame.h"
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace ycbcrtest
+{
+
+using vnttest::messageOf;
+
+using ByteList = std::vector<std::uint8_t>;
+// The channel values of one pixel in the format's own channel order.
+using Pixel = std::vector<double>;
+
+double const NaN = std::numeric_limits<double>::quiet_NaN();
+double const Inf = std::numeric_limits<double>::infinity();
+
+// A full frame of rows x cols pixels, given row after row.
+std::unique_ptr<Vantrel::FullFrame> fullFrame(Vantrel::FrameFormat const& format, int rows, int cols,
+                                              std::vector<Pixel> const& pixels);
+
+// A packed frame of rows x cols pixels over a copy of the bytes.
+std::unique_ptr<Vantrel::PackedFrame> packedFrame(Vantrel::FrameFormat const& format, int rows, int cols,
+                                                  ByteList const& bytes);
+
+// The bytes of a matrix, row after row, without padding.
+ByteList bytesOf(cv::Mat const& image);
+
+// The pixels of a full matrix, row after row.
+std::vector<Pixel> pixelsOf(cv::Mat const& image);
+
+// A plain reading of the codec rules, one pixel at a time: channel
+// positions come from the full format's channel-format name, full scales
+// from its channel type, the layout from the packed format's name.
+ByteList referenceEncode(cv::Mat const& source, Vantrel::FrameFormat const& sourceFormat,
+                      Vantrel::FrameFormat const& destination);
+std::vector<Pixel> referenceDecode(ByteList const& packed, int rows, int cols, Vantrel::FrameFormat const& source,
+                                   Vantrel::FrameFormat const& destination);
+
+} // namespace ycbcrtest
