@@ -25,20 +25,27 @@ struct DecodeCase
     std::vector<Pixel> expected; // row after row, in the destination's channel order
 };
 
-// Decodes each case through the processor and checks every channel exactly.
+// Decodes each case through the processor and checks every channel
+// exactly; then the case repeated eight times across, so that its pixels
+// also go through the kernels' vector code, which takes four at a time.
 void expectDecodes(Vantrel::FrameFormat const& source, std::vector<DecodeCase> const& cases)
 {
+    int const elementRows = static_cast<int>(source.pixelPacking.pixels().rows);
     for (DecodeCase const& c : cases)
     {
-        SCOPED_TRACE(c.name);
         Kalvio::ImageYCbCr42xToRGB decoder(c.destination);
-        std::unique_ptr<Vantrel::IFrame> result = decoder.onNewImage(packedFrame(source, c.rows, c.cols, c.packed));
-        auto const* full = dynamic_cast<Vantrel::FullFrame const*>(result.get());
-        ASSERT_NE(full, nullptr);
-        EXPECT_EQ(full->format(), c.destination);
-        EXPECT_EQ(full->rows(), c.rows);
-        EXPECT_EQ(full->cols(), c.cols);
-        EXPECT_EQ(pixelsOf(full->image()), c.expected);
+        for (int times : {1, 8})
+        {
+            SCOPED_TRACE(c.name + (times > 1 ? ", repeated across" : ""));
+            std::unique_ptr<Vantrel::IFrame> result = decoder.onNewImage(
+                packedFrame(source, c.rows, c.cols * times, repeatedAcross(c.packed, c.rows / elementRows, times)));
+            auto const* full = dynamic_cast<Vantrel::FullFrame const*>(result.get());
+            ASSERT_NE(full, nullptr);
+            EXPECT_EQ(full->format(), c.destination);
+            EXPECT_EQ(full->rows(), c.rows);
+            EXPECT_EQ(full->cols(), c.cols * times);
+            EXPECT_EQ(pixelsOf(full->image()), repeatedAcross(c.expected, c.rows, times));
+        }
     }
 }
 

@@ -25,20 +25,27 @@ struct EncodeCase
     ByteList expected;
 };
 
-// Encodes each case through the processor and checks the bytes and the geometry.
+// Encodes each case through the processor and checks the bytes and the
+// geometry; then the case repeated eight times across, so that its pixels
+// also go through the kernels' vector code, which takes four at a time.
 void expectEncodes(Vantrel::FrameFormat const& destination, std::vector<EncodeCase> const& cases)
 {
     Kalvio::ImageRGBtoYCbCr42x encoder(destination);
+    int const elementRows = static_cast<int>(destination.pixelPacking.pixels().rows);
     for (EncodeCase const& c : cases)
     {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<Vantrel::IFrame> result = encoder.onNewImage(fullFrame(c.source, c.rows, c.cols, c.pixels));
-        auto const* packed = dynamic_cast<Vantrel::PackedFrame const*>(result.get());
-        ASSERT_NE(packed, nullptr);
-        EXPECT_EQ(packed->format(), destination);
-        EXPECT_EQ(packed->rows(), c.rows);
-        EXPECT_EQ(packed->cols(), c.cols);
-        EXPECT_EQ(bytesOf(packed->image()), c.expected);
+        for (int times : {1, 8})
+        {
+            SCOPED_TRACE(c.name + (times > 1 ? ", repeated across" : ""));
+            std::unique_ptr<Vantrel::IFrame> result = encoder.onNewImage(
+                fullFrame(c.source, c.rows, c.cols * times, repeatedAcross(c.pixels, c.rows, times)));
+            auto const* packed = dynamic_cast<Vantrel::PackedFrame const*>(result.get());
+            ASSERT_NE(packed, nullptr);
+            EXPECT_EQ(packed->format(), destination);
+            EXPECT_EQ(packed->rows(), c.rows);
+            EXPECT_EQ(packed->cols(), c.cols * times);
+            EXPECT_EQ(bytesOf(packed->image()), repeatedAcross(c.expected, c.rows / elementRows, times));
+        }
     }
 }
 

@@ -38,6 +38,23 @@ ByteList bytesOf(cv::Mat const& image);
 // The pixels of a full matrix, row after row.
 std::vector<Pixel> pixelsOf(cv::Mat const& image);
 
+// Rows of items (pixels or bytes), each row repeated times side by side.
+template <typename Item>
+std::vector<Item> repeatedAcross(std::vector<Item> const& items, int rows, int times)
+{
+    std::vector<Item> result;
+    std::size_t const rowLength = items.size() / static_cast<std::size_t>(rows);
+    for (std::size_t first = 0; first < items.size(); first += rowLength)
+    {
+        for (int copy = 0; copy < times; ++copy)
+        {
+            result.insert(result.end(), items.begin() + static_cast<std::ptrdiff_t>(first),
+                          items.begin() + static_cast<std::ptrdiff_t>(first + rowLength));
+        }
+    }
+    return result;
+}
+
 // A plain reading of the codec rules, one pixel at a time: channel
 // positions come from the full format's channel-format name, full scales
 // from its channel type, the layout from the packed format's name.

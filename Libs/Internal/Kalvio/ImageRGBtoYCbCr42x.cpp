@@ -2,8 +2,10 @@
 
 #include "Kalvio/FullFrameFormat.h"
 #include "Kalvio/PackedFrameFormat.h"
+#include "Kalvio/RowKernels.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/hal/intrin.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,38 +17,54 @@
 namespace Kalvio
 {
 
-void BgrToYuv(double b, double g, double r, double& y, double& cb, double& cr)
+namespace
+{
+
+// Always inlined, so that the row kernels run it in their vector code.
+[[gnu::always_inline]] inline void bgrToYuv(double b, double g, double r, double& y, double& cb, double& cr)
 {
     y = (0.299 * r + 0.587 * g) + 0.114 * b;
     cb = ((0.5 * b - 0.168736 * r) - 0.331264 * g) + 0.5;
     cr = ((0.5 * r - 0.418688 * g) - 0.081312 * b) + 0.5;
 }
 
-void BgrToY(double b, double g, double r, double& y)
+} // namespace
+
+void BgrToYuv(double b, double g, double r, double& y, double& cb, double& cr)
 {
-    y = (0.299 * r + 0.587 * g) + 0.114 * b;
+    bgrToYuv(b, g, r, y, cb, cr);
 }
 
 namespace
 {
 
-// A source sample as a double in 0..1. Floats are compared in single
-// precision (so +-Inf clamp too) and a NaN passes; integers are divided by
-// their full scale, and a U15plus1 sample above it counts as full scale.
+// Y, Cb and Cr of a run of pixels of one row, side by side: the colour
+// equations run over whole arrays, which the compiler turns into vector
+// code, and the layouts take their codes from them.
+struct YccRun
+{
+    static constexpr int pixels = 64; // even: runs hold whole pixel pairs
+
+    double y[pixels];
+    double cb[pixels];
+    double cr[pixels];
+};
+
+// Float samples are clamped in single precision, integers are divided by
+// their full scale in double.
+template <typename Sample>
+using NormalisedSample = std::conditional_t<std::is_floating_point_v<Sample>, float, double>;
+
+// A source sample in 0..1. Floats below 0 (-Inf too) give 0, above 1 (+Inf
+// too) give 1, and a NaN passes; a U15plus1 sample above full scale counts
+// as full scale.
 template <int InMax, typename Sample>
-inline double normalised(Sample x)
+inline NormalisedSample<Sample> normalised(Sample x)
 {
     if constexpr (std::is_floating_point_v<Sample>)
     {
-        if (x < 0.0f)
-        {
-            return 0.0;
-        }
-        if (x > 1.0f)
-        {
-            return 1.0;
-        }
-        return x;
+        float const low = 0.0f > x ? 0.0f : x;
+        return 1.0f < low ? 1.0f : low;
     }
     else
     {
@@ -55,29 +73,70 @@ inline double normalised(Sample x)
 }
 
 // trunc(v x Max + 0.5): v lies in 0..1 or is NaN, which must give 0. The
-// NaN is caught before the conversion to an integer, where it would be
+// NaN becomes 0 before the conversion to an integer, where it would be
 // undefined.
 template <int Max>
 inline std::uint32_t code(double v)
 {
     double const scaled = v * Max + 0.5;
-    return scaled >= 0.0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled)) : 0u;
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled >= 0.0 ? scaled : 0.0));
 }
 
-struct Ycc
+// Blue, green and red of count float pixels, normalised: four pixels at a
+// time with interleaved vector loads. max(0, x) and then min(1, x) let a
+// NaN through, as the comparisons of normalised do.
+template <typename SrcVec, int iB, int iG, int iR>
+inline int normaliseFloatPixels(SrcVec const* pixels, int count, float* b, float* g, float* r)
 {
-    double y;
-    double cb;
-    double cr;
-};
+    int i = 0;
+#if CV_SIMD128
+    float const* samples = pixels[0].val;
+    cv::v_float32x4 const zero = cv::v_setzero_f32();
+    cv::v_float32x4 const one = cv::v_setall_f32(1.0f);
+    for (; i + 4 <= count; i += 4)
+    {
+        cv::v_float32x4 c[4];
+        if constexpr (SrcVec::channels == 4)
+        {
+            cv::v_load_deinterleave(samples + 4 * i, c[0], c[1], c[2], c[3]);
+        }
+        else
+        {
+            cv::v_load_deinterleave(samples + 3 * i, c[0], c[1], c[2]);
+        }
+        cv::v_store(b + i, cv::v_min(one, cv::v_max(zero, c[iB])));
+        cv::v_store(g + i, cv::v_min(one, cv::v_max(zero, c[iG])));
+        cv::v_store(r + i, cv::v_min(one, cv::v_max(zero, c[iR])));
+    }
+#endif
+    return i;
+}
 
+// Y, Cb and Cr of count pixels. The samples are normalised into arrays of
+// their own first: a clamp kept apart from the colour equations stays in
+// vector code of the samples' own width.
 template <typename SrcVec, int iB, int iG, int iR, int InMax>
-inline Ycc yccOf(SrcVec const& pixel)
+inline void convertRun(SrcVec const* pixels, int count, YccRun& run)
 {
-    Ycc ycc;
-    BgrToYuv(normalised<InMax>(pixel[iB]), normalised<InMax>(pixel[iG]), normalised<InMax>(pixel[iR]), ycc.y,
-             ycc.cb, ycc.cr);
-    return ycc;
+    using Normalised = NormalisedSample<typename SrcVec::value_type>;
+    Normalised b[YccRun::pixels];
+    Normalised g[YccRun::pixels];
+    Normalised r[YccRun::pixels];
+    int i = 0;
+    if constexpr (std::is_same_v<typename SrcVec::value_type, float>)
+    {
+        i = normaliseFloatPixels<SrcVec, iB, iG, iR>(pixels, count, b, g, r);
+    }
+    for (; i < count; ++i)
+    {
+        b[i] = normalised<InMax>(pixels[i][iB]);
+        g[i] = normalised<InMax>(pixels[i][iG]);
+        r[i] = normalised<InMax>(pixels[i][iR]);
+    }
+    for (i = 0; i < count; ++i)
+    {
+        bgrToYuv(b[i], g[i], r[i], run.y[i], run.cb[i], run.cr[i]);
+    }
 }
 
 // Pixel pair layouts: Y0 Cb Y1 Cr as bytes.
@@ -113,75 +172,129 @@ struct Vn422
 
 // Pixel pairs: each pair keeps its two lumas and the mean of its chroma.
 template <typename SrcVec, typename Layout, int iB, int iG, int iR, int InMax>
+KALVIO_ROW_KERNEL void encodeRow422(SrcVec const* in, typename Layout::Element* out, int pairs)
+{
+    YccRun run;
+    std::uint32_t y0[YccRun::pixels / 2];
+    std::uint32_t cb[YccRun::pixels / 2];
+    std::uint32_t y1[YccRun::pixels / 2];
+    std::uint32_t cr[YccRun::pixels / 2];
+    for (int first = 0; first < pairs; first += YccRun::pixels / 2)
+    {
+        int const count = std::min(YccRun::pixels / 2, pairs - first);
+        convertRun<SrcVec, iB, iG, iR, InMax>(in + 2 * first, 2 * count, run);
+        // The codes first, in vector code, then the layout's bytes.
+        for (int k = 0; k < count; ++k)
+        {
+            y0[k] = code<Layout::max>(run.y[2 * k]);
+            cb[k] = code<Layout::max>((run.cb[2 * k] + run.cb[2 * k + 1]) * 0.5);
+            y1[k] = code<Layout::max>(run.y[2 * k + 1]);
+            cr[k] = code<Layout::max>((run.cr[2 * k] + run.cr[2 * k + 1]) * 0.5);
+        }
+        for (int k = 0; k < count; ++k)
+        {
+            Layout::write(out[first + k], y0[k], cb[k], y1[k], cr[k]);
+        }
+    }
+}
+
+template <typename SrcVec, typename Layout, int iB, int iG, int iR, int InMax>
 Vantrel::PackedFrame convertRgbToYcc422(Vantrel::FullFrame const& source, Vantrel::FrameFormat const& destination)
 {
     Vantrel::PackedFrame result(destination, source.rows(), source.cols());
     cv::Mat const& in = source.image();
     cv::Mat out = result.image();
-    out.forEach<typename Layout::Element>(
-        [&in](typename Layout::Element& element, int const* position)
-        {
-            SrcVec const* pair = in.ptr<SrcVec>(position[0]) + 2 * position[1];
-            Ycc const p0 = yccOf<SrcVec, iB, iG, iR, InMax>(pair[0]);
-            Ycc const p1 = yccOf<SrcVec, iB, iG, iR, InMax>(pair[1]);
-            Layout::write(element, code<Layout::max>(p0.y), code<Layout::max>((p0.cb + p1.cb) * 0.5),
-                          code<Layout::max>(p1.y), code<Layout::max>((p0.cr + p1.cr) * 0.5));
-        });
+    forEachRow(out.rows, [&](int row) {
+        encodeRow422<SrcVec, Layout, iB, iG, iR, InMax>(in.ptr<SrcVec>(row), out.ptr<typename Layout::Element>(row),
+                                                          out.cols);
+    });
     return result;
 }
 
 // 2 x 2 blocks: Cb, Cr (the means of the block), then the four lumas row by row.
+using Vn420Element = cv::Vec<unsigned char, 6>;
+
+template <typename SrcVec, int iB, int iG, int iR, int InMax>
+KALVIO_ROW_KERNEL void encodeRow420(SrcVec const* top, SrcVec const* bottom, Vn420Element* out, int blocks)
+{
+    YccRun upper;
+    YccRun lower;
+    for (int first = 0; first < blocks; first += YccRun::pixels / 2)
+    {
+        int const count = std::min(YccRun::pixels / 2, blocks - first);
+        convertRun<SrcVec, iB, iG, iR, InMax>(top + 2 * first, 2 * count, upper);
+        convertRun<SrcVec, iB, iG, iR, InMax>(bottom + 2 * first, 2 * count, lower);
+        for (int k = 0; k < count; ++k)
+        {
+            int const left = 2 * k;
+            int const right = 2 * k + 1;
+            Vn420Element& element = out[first + k];
+            element[0] = static_cast<unsigned char>(
+                code<255>((((upper.cb[left] + upper.cb[right]) + lower.cb[left]) + lower.cb[right]) * 0.25));
+            element[1] = static_cast<unsigned char>(
+                code<255>((((upper.cr[left] + upper.cr[right]) + lower.cr[left]) + lower.cr[right]) * 0.25));
+            element[2] = static_cast<unsigned char>(code<255>(upper.y[left]));
+            element[3] = static_cast<unsigned char>(code<255>(upper.y[right]));
+            element[4] = static_cast<unsigned char>(code<255>(lower.y[left]));
+            element[5] = static_cast<unsigned char>(code<255>(lower.y[right]));
+        }
+    }
+}
+
 template <typename SrcVec, int iB, int iG, int iR, int InMax>
 Vantrel::PackedFrame convertRgbToYcc420(Vantrel::FullFrame const& source, Vantrel::FrameFormat const& destination)
 {
-    using Element = cv::Vec<unsigned char, 6>;
     Vantrel::PackedFrame result(destination, source.rows(), source.cols());
     cv::Mat const& in = source.image();
     cv::Mat out = result.image();
-    out.forEach<Element>(
-        [&in](Element& element, int const* position)
-        {
-            SrcVec const* top = in.ptr<SrcVec>(2 * position[0]) + 2 * position[1];
-            SrcVec const* bottom = in.ptr<SrcVec>(2 * position[0] + 1) + 2 * position[1];
-            Ycc const p00 = yccOf<SrcVec, iB, iG, iR, InMax>(top[0]);
-            Ycc const p01 = yccOf<SrcVec, iB, iG, iR, InMax>(top[1]);
-            Ycc const p10 = yccOf<SrcVec, iB, iG, iR, InMax>(bottom[0]);
-            Ycc const p11 = yccOf<SrcVec, iB, iG, iR, InMax>(bottom[1]);
-            element[0] = static_cast<unsigned char>(code<255>((((p00.cb + p01.cb) + p10.cb) + p11.cb) * 0.25));
-            element[1] = static_cast<unsigned char>(code<255>((((p00.cr + p01.cr) + p10.cr) + p11.cr) * 0.25));
-            element[2] = static_cast<unsigned char>(code<255>(p00.y));
-            element[3] = static_cast<unsigned char>(code<255>(p01.y));
-            element[4] = static_cast<unsigned char>(code<255>(p10.y));
-            element[5] = static_cast<unsigned char>(code<255>(p11.y));
-        });
+    forEachRow(out.rows, [&](int row) {
+        encodeRow420<SrcVec, iB, iG, iR, InMax>(in.ptr<SrcVec>(2 * row), in.ptr<SrcVec>(2 * row + 1),
+                                                out.ptr<Vn420Element>(row), out.cols);
+    });
     return result;
 }
 
 // Pixel pairs with alpha: 12-bit lumas, 10-bit alphas and the 10-bit chroma
 // of the first pixel, in two little-endian 32-bit words:
 // word 0 = Cr << 22 | Y1 << 10 | A1, word 1 = A0 << 22 | Y0 << 10 | Cb.
+// The second pixel's chroma is computed with the run and not used.
+using HybridElement = cv::Vec<std::int32_t, 2>;
+
+template <typename SrcVec, int iB, int iG, int iR, int iA, int InMax>
+KALVIO_ROW_KERNEL void encodeRow4224(SrcVec const* in, HybridElement* out, int pairs)
+{
+    YccRun run;
+    std::uint32_t alpha[YccRun::pixels];
+    for (int first = 0; first < pairs; first += YccRun::pixels / 2)
+    {
+        int const count = std::min(YccRun::pixels / 2, pairs - first);
+        SrcVec const* pixels = in + 2 * first;
+        convertRun<SrcVec, iB, iG, iR, InMax>(pixels, 2 * count, run);
+        for (int i = 0; i < 2 * count; ++i)
+        {
+            alpha[i] = code<1023>(normalised<InMax>(pixels[i][iA]));
+        }
+        for (int k = 0; k < count; ++k)
+        {
+            std::uint32_t const word0 = code<1023>(run.cr[2 * k]) << 22 | (code<4095>(run.y[2 * k + 1]) << 10 & 0x3FFC00u) |
+                                        (alpha[2 * k + 1] & 0x3FFu);
+            std::uint32_t const word1 =
+                alpha[2 * k] << 22 | (code<4095>(run.y[2 * k]) << 10 & 0x3FFC00u) | (code<1023>(run.cb[2 * k]) & 0x3FFu);
+            out[first + k][0] = static_cast<std::int32_t>(word0);
+            out[first + k][1] = static_cast<std::int32_t>(word1);
+        }
+    }
+}
+
 template <typename SrcVec, int iB, int iG, int iR, int iA, int InMax>
 Vantrel::PackedFrame convertRgbaToYcca4224(Vantrel::FullFrame const& source, Vantrel::FrameFormat const& destination)
 {
-    using Element = cv::Vec<std::int32_t, 2>;
     Vantrel::PackedFrame result(destination, source.rows(), source.cols());
     cv::Mat const& in = source.image();
     cv::Mat out = result.image();
-    out.forEach<Element>(
-        [&in](Element& element, int const* position)
-        {
-            SrcVec const* pair = in.ptr<SrcVec>(position[0]) + 2 * position[1];
-            Ycc const p0 = yccOf<SrcVec, iB, iG, iR, InMax>(pair[0]);
-            double y1 = 0;
-            BgrToY(normalised<InMax>(pair[1][iB]), normalised<InMax>(pair[1][iG]), normalised<InMax>(pair[1][iR]),
-                   y1);
-            std::uint32_t const a0 = code<1023>(normalised<InMax>(pair[0][iA]));
-            std::uint32_t const a1 = code<1023>(normalised<InMax>(pair[1][iA]));
-            std::uint32_t const word0 = code<1023>(p0.cr) << 22 | (code<4095>(y1) << 10 & 0x3FFC00u) | (a1 & 0x3FFu);
-            std::uint32_t const word1 = a0 << 22 | (code<4095>(p0.y) << 10 & 0x3FFC00u) | (code<1023>(p0.cb) & 0x3FFu);
-            element[0] = static_cast<std::int32_t>(word0);
-            element[1] = static_cast<std::int32_t>(word1);
-        });
+    forEachRow(out.rows, [&](int row) {
+        encodeRow4224<SrcVec, iB, iG, iR, iA, InMax>(in.ptr<SrcVec>(row), out.ptr<HybridElement>(row), out.cols);
+    });
     return result;
 }
 

@@ -2,9 +2,12 @@
 
 #include "Kalvio/FullFrameFormat.h"
 #include "Kalvio/PackedFrameFormat.h"
+#include "Kalvio/RowKernels.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/hal/intrin.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -14,17 +17,78 @@
 namespace Kalvio
 {
 
+namespace
+{
+
+// The inverse colour equation in two steps: the chroma terms, each from one
+// chroma value (so a kernel can look them up by code), then their sums with
+// the luma, in the equation's order.
+struct CbTerms
+{
+    double blue;  // 1.772 (cb - 0.5)
+    double green; // 0.34414 (cb - 0.5)
+};
+
+struct CrTerms
+{
+    double green; // 0.71414 (cr - 0.5)
+    double red;   // 1.402 (cr - 0.5)
+};
+
+CbTerms cbTerms(double cb)
+{
+    double const offset = cb - 0.5;
+    return {1.772 * offset, 0.34414 * offset};
+}
+
+CrTerms crTerms(double cr)
+{
+    double const offset = cr - 0.5;
+    return {0.71414 * offset, 1.402 * offset};
+}
+
+// Always inlined, so that the row kernels run it in their vector code.
+[[gnu::always_inline]] inline void bgrOf(double y, CbTerms const& cb, CrTerms const& cr, double& b, double& g,
+                                         double& r)
+{
+    b = cb.blue + y;
+    g = (y - cb.green) - cr.green;
+    r = cr.red + y;
+}
+
+} // namespace
+
 void YuvToBgr(double y, double cb, double cr, double& b, double& g, double& r)
 {
-    double const cbOffset = cb - 0.5;
-    double const crOffset = cr - 0.5;
-    b = 1.772 * cbOffset + y;
-    g = (y - 0.34414 * cbOffset) - 0.71414 * crOffset;
-    r = 1.402 * crOffset + y;
+    bgrOf(y, cbTerms(cb), crTerms(cr), b, g, r);
 }
 
 namespace
 {
+
+// What the kernels look up by code instead of computing it for every
+// sample: code / Max, and the chroma terms of that value. Filled once when
+// the library loads.
+template <int Max>
+struct CodeTables
+{
+    CodeTables()
+    {
+        for (int code = 0; code <= Max; ++code)
+        {
+            value[code] = code / static_cast<double>(Max);
+            cb[code] = cbTerms(value[code]);
+            cr[code] = crTerms(value[code]);
+        }
+    }
+
+    double value[Max + 1];
+    CbTerms cb[Max + 1];
+    CrTerms cr[Max + 1];
+};
+
+template <int Max>
+CodeTables<Max> const codeTables;
 
 // One decoded value into a destination channel, clamped to its range:
 // integers round half up from v x OutMax, floats take v rounded to single
@@ -34,48 +98,86 @@ inline Channel quantised(double v)
 {
     if constexpr (std::is_floating_point_v<Channel>)
     {
-        if (0 > v)
-        {
-            return 0.0f;
-        }
-        if (v > 1.0)
-        {
-            return 1.0f;
-        }
-        return static_cast<float>(v);
+        double const low = 0 > v ? 0.0 : v;
+        return static_cast<float>(low > 1.0 ? 1.0 : low);
     }
     else
     {
         double const x = v * OutMax;
-        if (0 > x)
-        {
-            return 0;
-        }
-        if (x > OutMax)
-        {
-            return OutMax;
-        }
-        return static_cast<Channel>(static_cast<std::int32_t>(x + 0.5));
+        // OutMax is a whole number, so truncating it changes nothing.
+        double const rounded = 0 > x ? 0.0 : x > OutMax ? OutMax : x + 0.5;
+        return static_cast<Channel>(static_cast<std::int32_t>(rounded));
     }
 }
 
-// Writes the colour of one decoded pixel; a fourth channel, the one none of
-// the colour indices names, is alpha and gets full scale (decoded frames
-// of these layouts are opaque).
+// Pixels of one row as the kernels gather them: the luma and the chroma
+// terms of each, the terms repeated for every pixel that shares them so
+// that the equations read all their arrays in step.
+struct PairRun
+{
+    static constexpr int pairs = 32;
+
+    double y[2 * pairs];
+    CbTerms cb[2 * pairs];
+    CrTerms cr[2 * pairs];
+};
+
+// Interleaves count pixels of float channels into four-channel pixels with
+// opaque alpha, four pixels at a time; returns how many it wrote.
+template <typename DstVec, int iB, int iG, int iR>
+inline int interleaveFloatPixels(float const* b, float const* g, float const* r, int count, DstVec* out)
+{
+    int i = 0;
+#if CV_SIMD128
+    float* samples = out[0].val;
+    cv::v_float32x4 c[4];
+    c[6 - iB - iG - iR] = cv::v_setall_f32(1.0f);
+    for (; i + 4 <= count; i += 4)
+    {
+        c[iB] = cv::v_load(b + i);
+        c[iG] = cv::v_load(g + i);
+        c[iR] = cv::v_load(r + i);
+        cv::v_store_interleave(samples + 4 * i, c[0], c[1], c[2], c[3]);
+    }
+#endif
+    return i;
+}
+
+// Decodes count pairs into the destination: the equations and the
+// quantisation run over arrays, then the channels are interleaved. A fourth
+// channel, the one none of the colour indices names, is alpha and gets full
+// scale: decoded frames of these layouts are opaque.
 template <typename DstVec, int iB, int iG, int iR, int OutMax>
-inline void store(DstVec& pixel, double y, double cb, double cr)
+inline void storePairs(double const* y, CbTerms const* cb, CrTerms const* cr, int count, DstVec* out)
 {
     using Channel = typename DstVec::value_type;
-    double b = 0;
-    double g = 0;
-    double r = 0;
-    YuvToBgr(y, cb, cr, b, g, r);
-    pixel[iB] = quantised<Channel, OutMax>(b);
-    pixel[iG] = quantised<Channel, OutMax>(g);
-    pixel[iR] = quantised<Channel, OutMax>(r);
-    if constexpr (DstVec::channels == 4)
+    Channel b[2 * PairRun::pairs];
+    Channel g[2 * PairRun::pairs];
+    Channel r[2 * PairRun::pairs];
+    for (int i = 0; i < 2 * count; ++i)
     {
-        pixel[6 - iB - iG - iR] = static_cast<Channel>(OutMax);
+        double bv = 0;
+        double gv = 0;
+        double rv = 0;
+        bgrOf(y[i], cb[i], cr[i], bv, gv, rv);
+        b[i] = quantised<Channel, OutMax>(bv);
+        g[i] = quantised<Channel, OutMax>(gv);
+        r[i] = quantised<Channel, OutMax>(rv);
+    }
+    int i = 0;
+    if constexpr (std::is_same_v<Channel, float> && DstVec::channels == 4)
+    {
+        i = interleaveFloatPixels<DstVec, iB, iG, iR>(b, g, r, 2 * count, out);
+    }
+    for (; i < 2 * count; ++i)
+    {
+        out[i][iB] = b[i];
+        out[i][iG] = g[i];
+        out[i][iR] = r[i];
+        if constexpr (DstVec::channels == 4)
+        {
+            out[i][6 - iB - iG - iR] = static_cast<Channel>(OutMax);
+        }
     }
 }
 
@@ -117,79 +219,126 @@ struct Vn422HighBytes
     static PairCodes read(Element const& e) { return {e[1], e[0], e[3], e[2]}; }
 };
 
+// Both pixels of a pair take its chroma.
+template <typename Layout, typename DstVec, int iB, int iG, int iR, int OutMax>
+KALVIO_ROW_KERNEL void decodeRow422(typename Layout::Element const* in, DstVec* out, int pairs)
+{
+    CodeTables<Layout::max> const& tables = codeTables<Layout::max>;
+    PairRun run;
+    for (int first = 0; first < pairs; first += PairRun::pairs)
+    {
+        int const count = std::min(PairRun::pairs, pairs - first);
+        for (int k = 0; k < count; ++k)
+        {
+            PairCodes const codes = Layout::read(in[first + k]);
+            run.y[2 * k] = tables.value[codes.y0];
+            run.y[2 * k + 1] = tables.value[codes.y1];
+            run.cb[2 * k] = run.cb[2 * k + 1] = tables.cb[codes.cb];
+            run.cr[2 * k] = run.cr[2 * k + 1] = tables.cr[codes.cr];
+        }
+        storePairs<DstVec, iB, iG, iR, OutMax>(run.y, run.cb, run.cr, count, out + 2 * first);
+    }
+}
+
 template <typename Layout, typename DstVec, int iB, int iG, int iR, int OutMax>
 Vantrel::FullFrame convertYcc422ToRgb(Vantrel::PackedFrame const& source, Vantrel::FrameFormat const& destination)
 {
     Vantrel::FullFrame result(destination, source.rows(), source.cols());
+    cv::Mat const& in = source.image();
     cv::Mat out = result.image();
-    source.image().forEach<typename Layout::Element>(
-        [&out](typename Layout::Element const& element, int const* position)
-        {
-            PairCodes const codes = Layout::read(element);
-            double const cb = codes.cb / static_cast<double>(Layout::max);
-            double const cr = codes.cr / static_cast<double>(Layout::max);
-            DstVec* pair = out.ptr<DstVec>(position[0]) + 2 * position[1];
-            store<DstVec, iB, iG, iR, OutMax>(pair[0], codes.y0 / static_cast<double>(Layout::max), cb, cr);
-            store<DstVec, iB, iG, iR, OutMax>(pair[1], codes.y1 / static_cast<double>(Layout::max), cb, cr);
-        });
+    forEachRow(in.rows, [&](int row) {
+        decodeRow422<Layout, DstVec, iB, iG, iR, OutMax>(in.ptr<typename Layout::Element>(row),
+                                                         out.ptr<DstVec>(row), in.cols);
+    });
     return result;
 }
 
-// 2 x 2 blocks of bytes Cb, Cr, then the four lumas row by row.
+// 2 x 2 blocks of bytes Cb, Cr, then the four lumas row by row; all four
+// pixels take the block's chroma.
+using Vn420Element = cv::Vec<unsigned char, 6>;
+
+template <typename DstVec, int iB, int iG, int iR, int OutMax>
+KALVIO_ROW_KERNEL void decodeRow420(Vn420Element const* in, DstVec* top, DstVec* bottom, int blocks)
+{
+    CodeTables<255> const& tables = codeTables<255>;
+    PairRun upper;
+    double lowerY[2 * PairRun::pairs];
+    for (int first = 0; first < blocks; first += PairRun::pairs)
+    {
+        int const count = std::min(PairRun::pairs, blocks - first);
+        for (int k = 0; k < count; ++k)
+        {
+            Vn420Element const& element = in[first + k];
+            upper.cb[2 * k] = upper.cb[2 * k + 1] = tables.cb[element[0]];
+            upper.cr[2 * k] = upper.cr[2 * k + 1] = tables.cr[element[1]];
+            upper.y[2 * k] = tables.value[element[2]];
+            upper.y[2 * k + 1] = tables.value[element[3]];
+            lowerY[2 * k] = tables.value[element[4]];
+            lowerY[2 * k + 1] = tables.value[element[5]];
+        }
+        storePairs<DstVec, iB, iG, iR, OutMax>(upper.y, upper.cb, upper.cr, count, top + 2 * first);
+        storePairs<DstVec, iB, iG, iR, OutMax>(lowerY, upper.cb, upper.cr, count, bottom + 2 * first);
+    }
+}
+
 template <typename DstVec, int iB, int iG, int iR, int OutMax>
 Vantrel::FullFrame convertYcc420ToRgb(Vantrel::PackedFrame const& source, Vantrel::FrameFormat const& destination)
 {
-    using Element = cv::Vec<unsigned char, 6>;
     Vantrel::FullFrame result(destination, source.rows(), source.cols());
+    cv::Mat const& in = source.image();
     cv::Mat out = result.image();
-    source.image().forEach<Element>(
-        [&out](Element const& element, int const* position)
-        {
-            double const cb = element[0] / 255.0;
-            double const cr = element[1] / 255.0;
-            DstVec* top = out.ptr<DstVec>(2 * position[0]) + 2 * position[1];
-            DstVec* bottom = out.ptr<DstVec>(2 * position[0] + 1) + 2 * position[1];
-            store<DstVec, iB, iG, iR, OutMax>(top[0], element[2] / 255.0, cb, cr);
-            store<DstVec, iB, iG, iR, OutMax>(top[1], element[3] / 255.0, cb, cr);
-            store<DstVec, iB, iG, iR, OutMax>(bottom[0], element[4] / 255.0, cb, cr);
-            store<DstVec, iB, iG, iR, OutMax>(bottom[1], element[5] / 255.0, cb, cr);
-        });
+    forEachRow(in.rows, [&](int row) {
+        decodeRow420<DstVec, iB, iG, iR, OutMax>(in.ptr<Vn420Element>(row), out.ptr<DstVec>(2 * row),
+                                                 out.ptr<DstVec>(2 * row + 1), in.cols);
+    });
     return result;
 }
 
 // Pixel pairs with alpha in two 32-bit words, read as unsigned bit fields:
 // word 0 = Cr << 22 | Y1 << 10 | A1, word 1 = A0 << 22 | Y0 << 10 | Cb.
+// Unlike the other layouts, alpha comes from the data.
+using HybridElement = cv::Vec<std::int32_t, 2>;
+
+template <typename DstVec, int iB, int iG, int iR, int iA, int OutMax>
+KALVIO_ROW_KERNEL void decodeRow4224(HybridElement const* in, DstVec* out, int pairs)
+{
+    using Channel = typename DstVec::value_type;
+    CodeTables<1023> const& tables10 = codeTables<1023>;
+    CodeTables<4095> const& tables12 = codeTables<4095>;
+    PairRun run;
+    double alpha[2 * PairRun::pairs];
+    for (int first = 0; first < pairs; first += PairRun::pairs)
+    {
+        int const count = std::min(PairRun::pairs, pairs - first);
+        for (int k = 0; k < count; ++k)
+        {
+            auto const word0 = static_cast<std::uint32_t>(in[first + k][0]);
+            auto const word1 = static_cast<std::uint32_t>(in[first + k][1]);
+            run.y[2 * k] = tables12.value[word1 >> 10 & 0xFFFu];
+            run.y[2 * k + 1] = tables12.value[word0 >> 10 & 0xFFFu];
+            run.cb[2 * k] = run.cb[2 * k + 1] = tables10.cb[word1 & 0x3FFu];
+            run.cr[2 * k] = run.cr[2 * k + 1] = tables10.cr[word0 >> 22];
+            alpha[2 * k] = tables10.value[word1 >> 22];
+            alpha[2 * k + 1] = tables10.value[word0 & 0x3FFu];
+        }
+        DstVec* pixels = out + 2 * first;
+        storePairs<DstVec, iB, iG, iR, OutMax>(run.y, run.cb, run.cr, count, pixels);
+        for (int i = 0; i < 2 * count; ++i)
+        {
+            pixels[i][iA] = quantised<Channel, OutMax>(alpha[i]);
+        }
+    }
+}
+
 template <typename DstVec, int iB, int iG, int iR, int iA, int OutMax>
 Vantrel::FullFrame convertYcca4224ToRgba(Vantrel::PackedFrame const& source, Vantrel::FrameFormat const& destination)
 {
-    using Element = cv::Vec<std::int32_t, 2>;
-    using Channel = typename DstVec::value_type;
     Vantrel::FullFrame result(destination, source.rows(), source.cols());
+    cv::Mat const& in = source.image();
     cv::Mat out = result.image();
-    source.image().forEach<Element>(
-        [&out](Element const& element, int const* position)
-        {
-            auto const word0 = static_cast<std::uint32_t>(element[0]);
-            auto const word1 = static_cast<std::uint32_t>(element[1]);
-            double const cb = (word1 & 0x3FFu) / 1023.0;
-            double const cr = (word0 >> 22) / 1023.0;
-            DstVec* pair = out.ptr<DstVec>(position[0]) + 2 * position[1];
-            DstVec& p0 = pair[0];
-            DstVec& p1 = pair[1];
-            double b = 0;
-            double g = 0;
-            double r = 0;
-            YuvToBgr((word1 >> 10 & 0xFFFu) / 4095.0, cb, cr, b, g, r);
-            p0[iB] = quantised<Channel, OutMax>(b);
-            p0[iG] = quantised<Channel, OutMax>(g);
-            p0[iR] = quantised<Channel, OutMax>(r);
-            p0[iA] = quantised<Channel, OutMax>((word1 >> 22) / 1023.0);
-            YuvToBgr((word0 >> 10 & 0xFFFu) / 4095.0, cb, cr, b, g, r);
-            p1[iB] = quantised<Channel, OutMax>(b);
-            p1[iG] = quantised<Channel, OutMax>(g);
-            p1[iR] = quantised<Channel, OutMax>(r);
-            p1[iA] = quantised<Channel, OutMax>((word0 & 0x3FFu) / 1023.0);
-        });
+    forEachRow(in.rows, [&](int row) {
+        decodeRow4224<DstVec, iB, iG, iR, iA, OutMax>(in.ptr<HybridElement>(row), out.ptr<DstVec>(row), in.cols);
+    });
     return result;
 }
 
