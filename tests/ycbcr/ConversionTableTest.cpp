@@ -150,7 +150,7 @@ TEST(YCbCrConversionTables, EveryRouteStepThroughTheYCbCrFiltersFindsItsRow)
 TEST(YCbCrConversionTables, EveryRowMatchesAPlainReadingOfTheRulesByteForByte)
 {
     int const rows = 4;
-    int const cols = 12;
+    int const cols = 70; // a run of 64 pixels, then a short one
     cv::RNG rng(20240611);
     for (Key const& key : encoderRows)
     {

@@ -2,7 +2,9 @@
 
 #include "Kalvio/FullFrameFormat.h"
 #include "Kalvio/ImageYCbCr42xToRGB.h"
+#include "Kalvio/MemoryAccess.h"
 #include "Kalvio/PackedFrameFormat.h"
+#include "Kalvio/RawFrameData.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,13 @@ TEST(YCbCrDecoder, RefusesWhatItCannotDecodeWithItsOwnMessages)
                   decoder.onNewImage(std::make_unique<Vantrel::PackedFrame>(P::YCBCR_ITU_T871_YUYV_422_U8()));
               }),
               "no image data in frame");
+    // A file's frame of no columns: the matrix lies over the file's bytes
+    // with a data pointer but holds no elements.
+    auto bytes = std::make_unique<MemoryAccess>(Vantrel::ImageFrame::memoryPool(), 16);
+    auto raw = std::make_unique<RawFrameData>(std::move(bytes), Offset(16), End(0));
+    auto noColumns = Vantrel::PackedFrame::createRaw(P::YCBCR_ITU_T871_9VN_420_U8(), 4, 0, std::move(raw));
+    ASSERT_NE(noColumns->image().data, nullptr);
+    EXPECT_EQ(messageOf([&] { decoder.onNewImage(std::move(noColumns)); }), "no image data in frame");
 
     // Built for destinations no row serves, among them the two 4:2:2 to
     // RGBA_U8 steps of the route table: made, then every frame fails.

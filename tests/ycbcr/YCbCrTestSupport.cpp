@@ -133,7 +133,8 @@ std::uint32_t wordAt(ByteList const& bytes, std::size_t at)
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
-// Appends the decoded pixel in the destination's channel order.
+// A decoded pixel in the destination's channel order; alpha NaN: not in the
+// data, so full scale.
 Pixel decodedPixel(double y, double cb, double cr, double alpha, Vantrel::FrameFormat const& destination)
 {
     double const b = 1.772 * (cb - 0.5) + y;

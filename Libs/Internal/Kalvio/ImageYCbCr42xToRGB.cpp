@@ -113,13 +113,13 @@ inline Channel quantised(double v)
 // Pixels of one row as the kernels gather them: the luma and the chroma
 // terms of each, the terms repeated for every pixel that shares them so
 // that the equations read all their arrays in step.
-struct PairRun
+struct PixelRun
 {
-    static constexpr int pairs = 32;
+    static constexpr int pixels = 64; // even: runs hold whole pixel pairs
 
-    double y[2 * pairs];
-    CbTerms cb[2 * pairs];
-    CrTerms cr[2 * pairs];
+    double y[pixels];
+    CbTerms cb[pixels];
+    CrTerms cr[pixels];
 };
 
 // Interleaves count pixels of float channels into four-channel pixels with
@@ -143,18 +143,18 @@ inline int interleaveFloatPixels(float const* b, float const* g, float const* r,
     return i;
 }
 
-// Decodes count pairs into the destination: the equations and the
+// Decodes count pixels into the destination: the equations and the
 // quantisation run over arrays, then the channels are interleaved. A fourth
 // channel, the one none of the colour indices names, is alpha and gets full
 // scale: decoded frames of these layouts are opaque.
 template <typename DstVec, int iB, int iG, int iR, int OutMax>
-inline void storePairs(double const* y, CbTerms const* cb, CrTerms const* cr, int count, DstVec* out)
+inline void storePixels(double const* y, CbTerms const* cb, CrTerms const* cr, int count, DstVec* out)
 {
     using Channel = typename DstVec::value_type;
-    Channel b[2 * PairRun::pairs];
-    Channel g[2 * PairRun::pairs];
-    Channel r[2 * PairRun::pairs];
-    for (int i = 0; i < 2 * count; ++i)
+    Channel b[PixelRun::pixels];
+    Channel g[PixelRun::pixels];
+    Channel r[PixelRun::pixels];
+    for (int i = 0; i < count; ++i)
     {
         double bv = 0;
         double gv = 0;
@@ -167,9 +167,9 @@ inline void storePairs(double const* y, CbTerms const* cb, CrTerms const* cr, in
     int i = 0;
     if constexpr (std::is_same_v<Channel, float> && DstVec::channels == 4)
     {
-        i = interleaveFloatPixels<DstVec, iB, iG, iR>(b, g, r, 2 * count, out);
+        i = interleaveFloatPixels<DstVec, iB, iG, iR>(b, g, r, count, out);
     }
-    for (; i < 2 * count; ++i)
+    for (; i < count; ++i)
     {
         out[i][iB] = b[i];
         out[i][iG] = g[i];
@@ -224,10 +224,10 @@ template <typename Layout, typename DstVec, int iB, int iG, int iR, int OutMax>
 KALVIO_ROW_KERNEL void decodeRow422(typename Layout::Element const* in, DstVec* out, int pairs)
 {
     CodeTables<Layout::max> const& tables = codeTables<Layout::max>;
-    PairRun run;
-    for (int first = 0; first < pairs; first += PairRun::pairs)
+    PixelRun run;
+    for (int first = 0; first < pairs; first += PixelRun::pixels / 2)
     {
-        int const count = std::min(PairRun::pairs, pairs - first);
+        int const count = std::min(PixelRun::pixels / 2, pairs - first);
         for (int k = 0; k < count; ++k)
         {
             PairCodes const codes = Layout::read(in[first + k]);
@@ -236,7 +236,7 @@ KALVIO_ROW_KERNEL void decodeRow422(typename Layout::Element const* in, DstVec* 
             run.cb[2 * k] = run.cb[2 * k + 1] = tables.cb[codes.cb];
             run.cr[2 * k] = run.cr[2 * k + 1] = tables.cr[codes.cr];
         }
-        storePairs<DstVec, iB, iG, iR, OutMax>(run.y, run.cb, run.cr, count, out + 2 * first);
+        storePixels<DstVec, iB, iG, iR, OutMax>(run.y, run.cb, run.cr, 2 * count, out + 2 * first);
     }
 }
 
@@ -261,11 +261,11 @@ template <typename DstVec, int iB, int iG, int iR, int OutMax>
 KALVIO_ROW_KERNEL void decodeRow420(Vn420Element const* in, DstVec* top, DstVec* bottom, int blocks)
 {
     CodeTables<255> const& tables = codeTables<255>;
-    PairRun upper;
-    double lowerY[2 * PairRun::pairs];
-    for (int first = 0; first < blocks; first += PairRun::pairs)
+    PixelRun upper;
+    double lowerY[PixelRun::pixels];
+    for (int first = 0; first < blocks; first += PixelRun::pixels / 2)
     {
-        int const count = std::min(PairRun::pairs, blocks - first);
+        int const count = std::min(PixelRun::pixels / 2, blocks - first);
         for (int k = 0; k < count; ++k)
         {
             Vn420Element const& element = in[first + k];
@@ -276,8 +276,8 @@ KALVIO_ROW_KERNEL void decodeRow420(Vn420Element const* in, DstVec* top, DstVec*
             lowerY[2 * k] = tables.value[element[4]];
             lowerY[2 * k + 1] = tables.value[element[5]];
         }
-        storePairs<DstVec, iB, iG, iR, OutMax>(upper.y, upper.cb, upper.cr, count, top + 2 * first);
-        storePairs<DstVec, iB, iG, iR, OutMax>(lowerY, upper.cb, upper.cr, count, bottom + 2 * first);
+        storePixels<DstVec, iB, iG, iR, OutMax>(upper.y, upper.cb, upper.cr, 2 * count, top + 2 * first);
+        storePixels<DstVec, iB, iG, iR, OutMax>(lowerY, upper.cb, upper.cr, 2 * count, bottom + 2 * first);
     }
 }
 
@@ -305,11 +305,11 @@ KALVIO_ROW_KERNEL void decodeRow4224(HybridElement const* in, DstVec* out, int p
     using Channel = typename DstVec::value_type;
     CodeTables<1023> const& tables10 = codeTables<1023>;
     CodeTables<4095> const& tables12 = codeTables<4095>;
-    PairRun run;
-    double alpha[2 * PairRun::pairs];
-    for (int first = 0; first < pairs; first += PairRun::pairs)
+    PixelRun run;
+    double alpha[PixelRun::pixels];
+    for (int first = 0; first < pairs; first += PixelRun::pixels / 2)
     {
-        int const count = std::min(PairRun::pairs, pairs - first);
+        int const count = std::min(PixelRun::pixels / 2, pairs - first);
         for (int k = 0; k < count; ++k)
         {
             auto const word0 = static_cast<std::uint32_t>(in[first + k][0]);
@@ -322,7 +322,7 @@ KALVIO_ROW_KERNEL void decodeRow4224(HybridElement const* in, DstVec* out, int p
             alpha[2 * k + 1] = tables10.value[word0 & 0x3FFu];
         }
         DstVec* pixels = out + 2 * first;
-        storePairs<DstVec, iB, iG, iR, OutMax>(run.y, run.cb, run.cr, count, pixels);
+        storePixels<DstVec, iB, iG, iR, OutMax>(run.y, run.cb, run.cr, 2 * count, pixels);
         for (int i = 0; i < 2 * count; ++i)
         {
             pixels[i][iA] = quantised<Channel, OutMax>(alpha[i]);
