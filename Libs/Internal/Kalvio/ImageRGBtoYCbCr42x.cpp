@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <type_traits>
@@ -139,6 +140,10 @@ inline void convertRun(SrcVec const* pixels, int count, YccRun& run)
     }
 }
 
+// The layouts below are written a word at a time: the words lie in memory,
+// and so in the file, in the machine's byte order, which must be theirs.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the packed layouts' words are little-endian");
+
 // Pixel pair layouts: Y0 Cb Y1 Cr as bytes.
 struct Yuyv422
 {
@@ -162,10 +167,9 @@ struct Vn422
 
     static void write(Element& element, std::uint32_t y0, std::uint32_t cb, std::uint32_t y1, std::uint32_t cr)
     {
-        element[0] = static_cast<unsigned char>(cb >> 2);
-        element[1] = static_cast<unsigned char>(y0 >> 2);
-        element[2] = static_cast<unsigned char>(cr >> 2);
-        element[3] = static_cast<unsigned char>(y1 >> 2);
+        // Bytes 0 to 3 as one word, stored least significant byte first.
+        std::uint32_t const high = (cb >> 2) | (y0 >> 2) << 8 | (cr >> 2) << 16 | (y1 >> 2) << 24;
+        std::memcpy(element.val, &high, 4);
         element[4] = static_cast<unsigned char>((cb & 3) << 6 | (y0 & 3) << 4 | (cr & 3) << 2 | (y1 & 3));
     }
 };

@@ -122,21 +122,28 @@ struct PixelRun
     CrTerms cr[pixels];
 };
 
-// Interleaves count pixels of float channels into four-channel pixels with
-// opaque alpha, four pixels at a time; returns how many it wrote.
+// Interleaves count pixels of float channels into four-channel pixels,
+// four pixels at a time; returns how many it wrote. Without alpha values
+// the pixels are opaque.
 template <typename DstVec, int iB, int iG, int iR>
-inline int interleaveFloatPixels(float const* b, float const* g, float const* r, int count, DstVec* out)
+inline int interleaveFloatPixels(float const* b, float const* g, float const* r, float const* alpha, int count,
+                                 DstVec* out)
 {
     int i = 0;
 #if CV_SIMD128
+    int constexpr iA = 6 - iB - iG - iR;
     float* samples = out[0].val;
     cv::v_float32x4 c[4];
-    c[6 - iB - iG - iR] = cv::v_setall_f32(1.0f);
+    c[iA] = cv::v_setall_f32(1.0f);
     for (; i + 4 <= count; i += 4)
     {
         c[iB] = cv::v_load(b + i);
         c[iG] = cv::v_load(g + i);
         c[iR] = cv::v_load(r + i);
+        if (alpha != nullptr)
+        {
+            c[iA] = cv::v_load(alpha + i);
+        }
         cv::v_store_interleave(samples + 4 * i, c[0], c[1], c[2], c[3]);
     }
 #endif
@@ -145,15 +152,19 @@ inline int interleaveFloatPixels(float const* b, float const* g, float const* r,
 
 // Decodes count pixels into the destination: the equations and the
 // quantisation run over arrays, then the channels are interleaved. A fourth
-// channel, the one none of the colour indices names, is alpha and gets full
-// scale: decoded frames of these layouts are opaque.
+// channel, the one none of the colour indices names, is alpha: it takes the
+// alpha values given, else full scale (decoded frames without alpha in
+// their layout are opaque).
 template <typename DstVec, int iB, int iG, int iR, int OutMax>
-inline void storePixels(double const* y, CbTerms const* cb, CrTerms const* cr, int count, DstVec* out)
+inline void storePixels(double const* y, CbTerms const* cb, CrTerms const* cr, double const* alphaValues, int count,
+                        DstVec* out)
 {
     using Channel = typename DstVec::value_type;
+    int constexpr iA = 6 - iB - iG - iR;
     Channel b[PixelRun::pixels];
     Channel g[PixelRun::pixels];
     Channel r[PixelRun::pixels];
+    Channel alpha[PixelRun::pixels];
     for (int i = 0; i < count; ++i)
     {
         double bv = 0;
@@ -164,10 +175,14 @@ inline void storePixels(double const* y, CbTerms const* cb, CrTerms const* cr, i
         g[i] = quantised<Channel, OutMax>(gv);
         r[i] = quantised<Channel, OutMax>(rv);
     }
+    for (int i = 0; alphaValues != nullptr && i < count; ++i)
+    {
+        alpha[i] = quantised<Channel, OutMax>(alphaValues[i]);
+    }
     int i = 0;
     if constexpr (std::is_same_v<Channel, float> && DstVec::channels == 4)
     {
-        i = interleaveFloatPixels<DstVec, iB, iG, iR>(b, g, r, count, out);
+        i = interleaveFloatPixels<DstVec, iB, iG, iR>(b, g, r, alphaValues != nullptr ? alpha : nullptr, count, out);
     }
     for (; i < count; ++i)
     {
@@ -176,7 +191,7 @@ inline void storePixels(double const* y, CbTerms const* cb, CrTerms const* cr, i
         out[i][iR] = r[i];
         if constexpr (DstVec::channels == 4)
         {
-            out[i][6 - iB - iG - iR] = static_cast<Channel>(OutMax);
+            out[i][iA] = alphaValues != nullptr ? alpha[i] : static_cast<Channel>(OutMax);
         }
     }
 }
@@ -236,7 +251,7 @@ KALVIO_ROW_KERNEL void decodeRow422(typename Layout::Element const* in, DstVec* 
             run.cb[2 * k] = run.cb[2 * k + 1] = tables.cb[codes.cb];
             run.cr[2 * k] = run.cr[2 * k + 1] = tables.cr[codes.cr];
         }
-        storePixels<DstVec, iB, iG, iR, OutMax>(run.y, run.cb, run.cr, 2 * count, out + 2 * first);
+        storePixels<DstVec, iB, iG, iR, OutMax>(run.y, run.cb, run.cr, nullptr, 2 * count, out + 2 * first);
     }
 }
 
@@ -276,8 +291,8 @@ KALVIO_ROW_KERNEL void decodeRow420(Vn420Element const* in, DstVec* top, DstVec*
             lowerY[2 * k] = tables.value[element[4]];
             lowerY[2 * k + 1] = tables.value[element[5]];
         }
-        storePixels<DstVec, iB, iG, iR, OutMax>(upper.y, upper.cb, upper.cr, 2 * count, top + 2 * first);
-        storePixels<DstVec, iB, iG, iR, OutMax>(lowerY, upper.cb, upper.cr, 2 * count, bottom + 2 * first);
+        storePixels<DstVec, iB, iG, iR, OutMax>(upper.y, upper.cb, upper.cr, nullptr, 2 * count, top + 2 * first);
+        storePixels<DstVec, iB, iG, iR, OutMax>(lowerY, upper.cb, upper.cr, nullptr, 2 * count, bottom + 2 * first);
     }
 }
 
@@ -298,11 +313,13 @@ Vantrel::FullFrame convertYcc420ToRgb(Vantrel::PackedFrame const& source, Vantre
 // word 0 = Cr << 22 | Y1 << 10 | A1, word 1 = A0 << 22 | Y0 << 10 | Cb.
 // Unlike the other layouts, alpha comes from the data.
 using HybridElement = cv::Vec<std::int32_t, 2>;
+// The words lie in memory, and so in the file, in the machine's byte order.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the hybrid layout's words are little-endian");
 
 template <typename DstVec, int iB, int iG, int iR, int iA, int OutMax>
 KALVIO_ROW_KERNEL void decodeRow4224(HybridElement const* in, DstVec* out, int pairs)
 {
-    using Channel = typename DstVec::value_type;
+    static_assert(iA == 6 - iB - iG - iR, "alpha is the channel that no colour index names");
     CodeTables<1023> const& tables10 = codeTables<1023>;
     CodeTables<4095> const& tables12 = codeTables<4095>;
     PixelRun run;
@@ -321,12 +338,7 @@ KALVIO_ROW_KERNEL void decodeRow4224(HybridElement const* in, DstVec* out, int p
             alpha[2 * k] = tables10.value[word1 >> 22];
             alpha[2 * k + 1] = tables10.value[word0 & 0x3FFu];
         }
-        DstVec* pixels = out + 2 * first;
-        storePixels<DstVec, iB, iG, iR, OutMax>(run.y, run.cb, run.cr, 2 * count, pixels);
-        for (int i = 0; i < 2 * count; ++i)
-        {
-            pixels[i][iA] = quantised<Channel, OutMax>(alpha[i]);
-        }
+        storePixels<DstVec, iB, iG, iR, OutMax>(run.y, run.cb, run.cr, alpha, 2 * count, out + 2 * first);
     }
 }
 
