@@ -181,7 +181,7 @@ TEST(YCbCrConversionTables, EveryRowMatchesAPlainReadingOfTheRulesByteForByte)
             packed[i] = i < 16 ? (i % 2 == 0 ? 0 : 255) : static_cast<std::uint8_t>(rng.uniform(0, 256));
         }
         auto const result = Kalvio::ImageYCbCr42xToRGB(destination).onNewImage(packedFrame(source, rows, cols, packed));
-        EXPECT_EQ(pixelsOf(dynamic_cast<Vantrel::ImageFrame const&>(*result).image()),
-                  referenceDecode(packed, rows, cols, source, destination));
+        expectPixels(dynamic_cast<Vantrel::ImageFrame const&>(*result),
+                     referenceDecode(packed, rows, cols, source, destination));
     }
 }

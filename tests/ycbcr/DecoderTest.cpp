@@ -46,7 +46,7 @@ void expectDecodes(Vantrel::FrameFormat const& source, std::vector<DecodeCase> c
             EXPECT_EQ(full->format(), c.destination);
             EXPECT_EQ(full->rows(), c.rows);
             EXPECT_EQ(full->cols(), c.cols * times);
-            EXPECT_EQ(pixelsOf(full->image()), repeatedAcross(c.expected, c.rows, times));
+            expectPixels(*full, repeatedAcross(c.expected, c.rows, times));
         }
     }
 }
@@ -186,4 +186,35 @@ TEST(YCbCrDecoder, RefusesWhatItCannotDecodeWithItsOwnMessages)
                   decoder.onNewImage(packedFrame(P::YCBCR_ITU_T871_YUYV_422_U8(), 1, 2, {0, 128, 0, 128}));
               }),
               "(no exception)");
+}
+
+// Every pair of chroma codes with the lumas at and near both ends, where
+// the clamps decide, against a plain reading of the rules.
+TEST(YCbCrDecoder, EveryChromaPairDecodesAsTheRulesSay)
+{
+    Vantrel::FrameFormat const source = P::YCBCR_ITU_T871_YUYV_422_U8();
+    int const lumas[] = {0, 1, 2, 128, 253, 254, 255};
+    ByteList packed;
+    for (int cb = 0; cb < 256; ++cb)
+    {
+        for (int cr = 0; cr < 256; ++cr)
+        {
+            for (std::size_t i = 0; i + 1 < std::size(lumas); i += 2)
+            {
+                packed.insert(packed.end(), {static_cast<std::uint8_t>(lumas[i]), static_cast<std::uint8_t>(cb),
+                                             static_cast<std::uint8_t>(lumas[i + 1]), static_cast<std::uint8_t>(cr)});
+            }
+            packed.insert(packed.end(), {static_cast<std::uint8_t>(lumas[6]), static_cast<std::uint8_t>(cb),
+                                         static_cast<std::uint8_t>(lumas[6]), static_cast<std::uint8_t>(cr)});
+        }
+    }
+    int const rows = 256;
+    int const cols = static_cast<int>(packed.size() / 4 * 2) / rows;
+    for (Vantrel::FrameFormat const& destination : {F::BGRA_F32(), F::BGRA_U8()})
+    {
+        SCOPED_TRACE(Vantrel::FrameFormat::toString(destination));
+        auto const result = Kalvio::ImageYCbCr42xToRGB(destination).onNewImage(packedFrame(source, rows, cols, packed));
+        expectPixels(dynamic_cast<Vantrel::ImageFrame const&>(*result),
+                     referenceDecode(packed, rows, cols, source, destination));
+    }
 }

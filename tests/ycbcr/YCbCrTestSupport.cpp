@@ -218,6 +218,12 @@ std::vector<Pixel> pixelsOf(cv::Mat const& image)
     return pixels;
 }
 
+void expectPixels(Vantrel::ImageFrame const& frame, std::vector<Pixel> const& expected)
+{
+    EXPECT_EQ(pixelsOf(frame.image()), expected);
+    EXPECT_EQ(bytesOf(frame.image()), bytesOf(fullFrame(frame.format(), frame.rows(), frame.cols(), expected)->image()));
+}
+
 ByteList referenceEncode(cv::Mat const& source, Vantrel::FrameFormat const& sourceFormat,
                       Vantrel::FrameFormat const& destination)
 {

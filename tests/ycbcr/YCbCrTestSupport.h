@@ -38,6 +38,10 @@ ByteList bytesOf(cv::Mat const& image);
 // The pixels of a full matrix, row after row.
 std::vector<Pixel> pixelsOf(cv::Mat const& image);
 
+// Expects a full frame to hold exactly these pixels, bit for bit: compared
+// as values (readable) and as bytes (which tell -0 from +0).
+void expectPixels(Vantrel::ImageFrame const& frame, std::vector<Pixel> const& expected);
+
 // Rows of items (pixels or bytes), each row repeated times side by side.
 template <typename Item>
 std::vector<Item> repeatedAcross(std::vector<Item> const& items, int rows, int times)

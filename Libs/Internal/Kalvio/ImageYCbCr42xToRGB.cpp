@@ -98,8 +98,15 @@ inline Channel quantised(double v)
 {
     if constexpr (std::is_floating_point_v<Channel>)
     {
-        double const low = 0 > v ? 0.0 : v;
-        return static_cast<float>(low > 1.0 ? 1.0 : low);
+        // Clamped after the rounding to single precision, where vector code
+        // is twice as wide: the same float, as rounding keeps the order and 0
+        // and 1 are floats. The one value the two orders would clamp apart,
+        // -0, never comes: v is a code over its maximum (+0 or more), or the
+        // luma plus a term, or the luma minus terms, and a sum is -0 only
+        // when both its terms are, a difference only when its first term is.
+        float const rounded = static_cast<float>(v);
+        float const low = 0.0f >= rounded ? 0.0f : rounded;
+        return low > 1.0f ? 1.0f : low;
     }
     else
     {
