@@ -1,7 +1,8 @@
 // The YCbCr codec on the writer's and the reader's frame: 32-bit float BGRA
 // into each packed layout and back, on all threads and on one, read against
 // a memcpy of the float frame and against OpenCV's 8-bit BGR <-> I420
-// cvtColor of the same picture on one thread.
+// cvtColor of the same picture on one thread. On a shared machine run it
+// with --benchmark_repetitions=5 and read the _min rows.
 
 #include "Kalvio/FullFrameFormat.h"
 #include "Kalvio/HostMemoryResource.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -149,6 +151,17 @@ void openCv(benchmark::State& state, Size size, bool encoding)
     vntbench::runAgainstMemcpy(state, floatFrameBytes(size), [&] { peer.convert(encoding); });
 }
 
+// Timed in milliseconds by the body; with repetitions, the least of them
+// too, the figure least disturbed by whatever else the machine runs.
+void configure(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->ComputeStatistics("min", [](std::vector<double> const& runs) {
+            return *std::min_element(runs.begin(), runs.end());
+        });
+}
+
 void registerBenchmarks()
 {
     for (Size const size : sizes)
@@ -159,22 +172,17 @@ void registerBenchmarks()
             std::string const threads = oneThread ? "/1thread" : "/allthreads";
             for (Layout const& layout : layouts)
             {
-                benchmark::RegisterBenchmark(("Encode_BGRA_F32_to_" + std::string(layout.name) + suffix + threads).c_str(),
-                                             encode, size, layout.format, oneThread)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseManualTime();
-                benchmark::RegisterBenchmark(("Decode_" + std::string(layout.name) + "_to_BGRA_F32" + suffix + threads).c_str(),
-                                             decode, size, layout.format, oneThread)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseManualTime();
+                std::string const name = layout.name;
+                configure(benchmark::RegisterBenchmark(("Encode_BGRA_F32_to_" + name + suffix + threads).c_str(),
+                                                       encode, size, layout.format, oneThread));
+                configure(benchmark::RegisterBenchmark(("Decode_" + name + "_to_BGRA_F32" + suffix + threads).c_str(),
+                                                       decode, size, layout.format, oneThread));
             }
         }
-        benchmark::RegisterBenchmark(("OpenCvCvtColor_BGR_U8_to_I420" + suffix + "/1thread").c_str(), openCv, size, true)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
-        benchmark::RegisterBenchmark(("OpenCvCvtColor_I420_to_BGR_U8" + suffix + "/1thread").c_str(), openCv, size, false)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
+        configure(benchmark::RegisterBenchmark(("OpenCvCvtColor_BGR_U8_to_I420" + suffix + "/1thread").c_str(), openCv,
+                                               size, true));
+        configure(benchmark::RegisterBenchmark(("OpenCvCvtColor_I420_to_BGR_U8" + suffix + "/1thread").c_str(), openCv,
+                                               size, false));
     }
 }
 
