@@ -158,7 +158,7 @@ void ReaderOpenAndRows(benchmark::State& state)
 
 void roads(benchmark::internal::Benchmark* benchmark)
 {
-    for (int output : {0, 4, 5, 6, 7})
+    for (int output : {0, 1, 2, 3, 4, 5, 6, 7, 8})
     {
         benchmark->Args({output, 1920, 1080})->Args({output, 3840, 2160});
     }

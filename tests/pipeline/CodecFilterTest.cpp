@@ -15,6 +15,8 @@
 #include "Kalvio/ImageToPackedFrame.h"
 #include "Kalvio/ImageRGBtoYCoCgDXT5.h"
 #include "Kalvio/ImageYCoCgDXT5toRGB.h"
+#include "Kalvio/ImageRGBtoYCbCr42x.h"
+#include "Kalvio/ImageYCbCr42xToRGB.h"
 #include "Kalvio/MemoryAccess.h"
 #include "Kalvio/PackedFrameFormat.h"
 #include "Kalvio/RawFrameData.h"
@@ -46,6 +48,8 @@ HeldProcessors heldBy(Vantrel::FrameFormat const& destination)
             : dynamic_cast<Kalvio::ImageToFullFrame*>(&image)    ? "ImageToFullFrame"
             : dynamic_cast<Kalvio::ImageRGBtoYCoCgDXT5*>(&image) ? "ImageRGBtoYCoCgDXT5"
             : dynamic_cast<Kalvio::ImageYCoCgDXT5toRGB*>(&image) ? "ImageYCoCgDXT5toRGB"
+            : dynamic_cast<Kalvio::ImageRGBtoYCbCr42x*>(&image)  ? "ImageRGBtoYCbCr42x"
+            : dynamic_cast<Kalvio::ImageYCbCr42xToRGB*>(&image)  ? "ImageYCbCr42xToRGB"
             : dynamic_cast<Kalvio::NullImageProcessor*>(&image)  ? "NullImageProcessor"
                                                                   : "other",
             standBy != nullptr ? standBy->underlyingReasonForNullTextureProcessor() : "(not the stand-by)"};
@@ -167,8 +171,8 @@ TEST(CodecFilters, EveryFilterConstructsWithItsProcessorsOrTheStandByOnes)
     Case const cases[] = {
         {"ConvertColourspace", heldBy<Kalvio::ConvertColourspace>(F::BGR_U8()), {"ImageColourspace", noOpenGl}},
         {"ConvertRGBtoYCbCr42x", heldBy<Kalvio::ConvertRGBtoYCbCr42x>(P::YCBCR_ITU_T871_YUYV_422_U8()),
-         {"NullImageProcessor", noOpenGl}},
-        {"ConvertYCbCr42xToRGB", heldBy<Kalvio::ConvertYCbCr42xToRGB>(F::BGRA_F32()), {"NullImageProcessor", noOpenGl}},
+         {"ImageRGBtoYCbCr42x", noOpenGl}},
+        {"ConvertYCbCr42xToRGB", heldBy<Kalvio::ConvertYCbCr42xToRGB>(F::BGRA_F32()), {"ImageYCbCr42xToRGB", noOpenGl}},
         {"ConvertToPackedFrame", heldBy<Kalvio::ConvertToPackedFrame>(P::RGB_DPX_FILLED_U10()),
          {"ImageToPackedFrame", noOpenGl}},
         {"ConvertToFullFrame", heldBy<Kalvio::ConvertToFullFrame>(F::BGRA_F32()), {"ImageToFullFrame", noOpenGl}},

@@ -4,6 +4,7 @@
 #include "hostemu/HostState.h"
 #include "hostemu/ReadOp.h"
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -302,4 +303,51 @@ TEST_F(ReaderTest, AFailedOpenLeavesTheReaderReadyForTheNext)
     built.reader->engine(0, 0, 4, DD::Image::ChannelSet(15), row.row);
     EXPECT_TRUE(built.criticals().empty()) << built.criticals().front();
     EXPECT_FLOAT_EQ(row.at(1, 0), 51 / 255.0f);
+}
+
+// The packed YCbCr files decode to float RGBA; each pixel of a pair or
+// block takes the stored chroma, and only the hybrid carries alpha.
+TEST_F(ReaderTest, YCbCrFilesShowTheirDecodedPixels)
+{
+    struct Case
+    {
+        char const* name;
+        std::uint32_t code;
+        int width;
+        int height;
+        Bytes pixels;
+        int depth;
+        std::vector<std::array<float, 4>> row; // R, G, B, A of the file's top row
+    };
+    float const nearWhiteG8 = 0.9979249238967896f;  // code 128 is a little above neutral
+    float const nearWhiteG10 = 0.9994827508926392f; // likewise code 512 of 1023
+    Case const cases[] = {
+        {"8-bit 4:2:2, black and white", 0x8, 2, 1, {0, 128, 255, 128}, 8,
+         {{0.0027490195352584124f, 0, 0.003474509809166193f, 1}, {1, nearWhiteG8, 1, 1}}},
+        {"8-bit 4:2:0, white", 0x40, 2, 2, {128, 128, 255, 255, 255, 255}, 8,
+         {{1, nearWhiteG8, 1, 1}, {1, nearWhiteG8, 1, 1}}},
+        {"10-bit 4:2:2, white", 0x1108, 2, 1, {0x80, 0xFF, 0x80, 0xFF, 0x33}, 10,
+         {{1, nearWhiteG10, 1, 1}, {1, nearWhiteG10, 1, 1}}},
+        {"hybrid, blue then red at alpha 0.5", 0x1100C, 2, 1, {0x00, 0x22, 0x13, 0x6B, 0xFF, 0x4F, 0xC7, 0xFF}, 12,
+         {{0, 0.0002615335979498923f, 1, 1}, {0.18446610867977142f, 0.18512111902236938f, 1, 0.5004887580871582f}}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeFile(path("ycbcr.vnt"), mediaFile(c.code, c.width, c.height, c.pixels));
+        BuiltReader built = buildReader(path("ycbcr.vnt").string());
+        EXPECT_EQ(hostemu::Access::info(*built.reader).depth, c.depth);
+        built.reader->open();
+        HostRow top(c.width);
+        built.reader->engine(c.height - 1, 0, c.width, DD::Image::ChannelSet(15), top.row);
+        EXPECT_TRUE(built.criticals().empty()) << built.criticals().front();
+        for (int x = 0; x < c.width; ++x)
+        {
+            for (int channel = 0; channel < 4; ++channel)
+            {
+                EXPECT_EQ(top.at(channel + 1, x), c.row[static_cast<std::size_t>(x)][static_cast<std::size_t>(channel)])
+                    << "column " << x << " channel " << channel;
+            }
+        }
+    }
 }

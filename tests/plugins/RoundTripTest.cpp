@@ -18,9 +18,9 @@ TEST_F(RoundTripTest, OutputsComeBackWithinTheirCodecsError)
     struct Case
     {
         int output;
-        int depth;          // what the reader tells the host
-        float tolerance;    // per colour sample
-        bool carriesAlpha;
+        int depth;            // what the reader tells the host
+        float tolerance;      // per colour sample
+        float alphaTolerance; // per alpha sample; 0: the output has no alpha and reads back opaque
     };
     // 8-bit RGB keeps a picture of multiples of 1/255 exactly (up to the
     // last bit of the float scaling). 10-bit and 12-bit RGB round each sample
@@ -30,12 +30,25 @@ TEST_F(RoundTripTest, OutputsComeBackWithinTheirCodecsError)
     // line: under the bars a block runs 51 levels of red across and 255 of
     // green down at once, which no line follows, and its worst pixel comes
     // back 50 codes off.
+    // YCbCr: quantising costs each colour up to half a luma code plus 1.772
+    // (the largest chroma gain) times a chroma code (half a code of rounding,
+    // half a code of the decoder's bin centre), 2.3 codes in all. Shared
+    // chroma costs more where neighbours differ: the picture's gradient moves
+    // Cb by up to 0.028 and Cr by 0.036 from one column to the next, and Cb by
+    // 0.19 from one row to the next. A pair's mean (4:2:2) is half a column
+    // step off each pixel, 0.026 in colour; a block's mean (4:2:0) half a
+    // column and half a row step, 0.197; the hybrid's second pixel a whole
+    // column step, 0.051. Its 10-bit alpha is off by half a code at most.
     Case const cases[] = {
-        {0, 8, 50 / 255.0f, false},
-        {6, 8, 1e-6f, false},
-        {7, 8, 1e-6f, true},
-        {5, 10, 0.5f / 1023 + 1e-6f, false},
-        {4, 12, 0.5f / 4095 + 1e-6f, false},
+        {0, 8, 50 / 255.0f, 0},
+        {6, 8, 1e-6f, 0},
+        {7, 8, 1e-6f, 1e-6f},
+        {5, 10, 0.5f / 1023 + 1e-6f, 0},
+        {4, 12, 0.5f / 4095 + 1e-6f, 0},
+        {1, 8, 0.197f + 2.3f / 255, 0},
+        {2, 8, 0.026f + 2.3f / 255, 0},
+        {3, 10, 0.026f + 2.3f / 1023, 0},
+        {8, 12, 0.051f + 2.3f / 1023, 0.5f / 1023},
     };
     hostemu::Picture const picture = hostemu::testPattern(16, 8);
     for (Case const& c : cases)
@@ -59,12 +72,12 @@ TEST_F(RoundTripTest, OutputsComeBackWithinTheirCodecsError)
         for (std::size_t i = 0; i < picture.rgba.size(); ++i)
         {
             bool const alpha = i % 4 == 3;
-            float const expected = alpha && !c.carriesAlpha ? 1.0f : picture.rgba[i];
+            float const expected = alpha && c.alphaTolerance == 0 ? 1.0f : picture.rgba[i];
             float const error = std::fabs(read.picture.rgba[i] - expected);
             (alpha ? worstAlpha : worstColour) = std::max(alpha ? worstAlpha : worstColour, error);
         }
         EXPECT_LE(worstColour, c.tolerance);
-        EXPECT_LE(worstAlpha, c.carriesAlpha ? c.tolerance : 0.0f);
+        EXPECT_LE(worstAlpha, c.alphaTolerance);
     }
 }
 

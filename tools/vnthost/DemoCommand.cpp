@@ -27,9 +27,11 @@ double const unbounded = std::numeric_limits<double>::infinity();
 
 // What one output's round trip of the test pattern may lose, and why. The
 // pattern's samples are multiples of 1/255, so 8-bit and deeper codes hold
-// them to half a step of the output's code. A subsampled or block output is
-// judged by the error over the whole picture (PSNR), since a bar edge that
-// falls inside a pixel group or block is shared out between its pixels.
+// them to half a step of the output's code. Subsampled and block outputs
+// share colour within a pixel group or block: on the ramps a pixel's own
+// colour differs from the shared one by a fraction of the ramp's step, which
+// is steepest in the smallest picture the demo takes (64x32: 1/63 a column,
+// 1/15 a row). Their bounds are that error at 64x32 with a quarter to spare.
 struct Allowance
 {
     double maxColour;  // largest |error| of a red, green or blue sample
@@ -45,18 +47,17 @@ int const minimumWidth = 64;
 int const minimumHeight = 32;
 
 std::map<std::string, Allowance> const allowances = {
-    // Four colours on one line per 4 x 4 block: a bar edge inside a block
-    // (sizes whose eighths are not whole blocks) costs up to two bars'
-    // difference at a pixel, so only the ramps' error is bounded.
-    {"8-bit YCoCg DXT5", {1.0, 0, 30.0, "four colours per 4 x 4 block; alpha not stored"}},
+    {"8-bit YCoCg DXT5", {0.08, 0, 35.0, "four colours on one line per 4 x 4 block; alpha not stored"}},
+    {"8-bit YCbCr 4:2:0", {0.06, 0, 33.0, "one chroma per 2 x 2 block: half a column and half a row step"}},
+    {"8-bit YCbCr 4:2:2", {0.02, 0, 45.0, "one chroma per pixel pair: half a column step, 8-bit codes"}},
+    {"10-bit YCbCr 4:2:2", {0.015, 0, 45.0, "one chroma per pixel pair: half a column step, 10-bit codes"}},
+    {"10/12-bit hybrid YCbCr 4:2:2:4 (+ alpha)",
+     {0.025, 0.5 / 1023 + floatSlack, 43.0, "the first pixel's chroma for both: a whole column step; 10-bit alpha"}},
     {"12-bit RGB 4:4:4", {0.5 / 4095 + floatSlack, 0, 0, "each sample to the nearest of 4096 codes"}},
     {"10-bit RGB 4:4:4", {0.5 / 1023 + floatSlack, 0, 0, "each sample to the nearest of 1024 codes"}},
     {"8-bit RGB 4:4:4", {floatSlack, 0, 0, "8-bit codes hold every sample of the pattern exactly"}},
     {"8-bit RGB 4:4:4:4 (+ alpha)", {floatSlack, floatSlack, 0, "8-bit codes hold every sample, alpha included"}},
 };
-
-// The message of an output whose codec this build does not hold yet.
-char const* const codecNotBuilt = "NullImageProcessor::onNewImage not implemented";
 
 struct RoundTripError
 {
@@ -106,22 +107,15 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-enum class Verdict
-{
-    Passed,
-    Failed,
-    NotBuilt,
-};
-
 struct Outcome
 {
-    Verdict verdict;
+    bool passed;
     std::string text;
 };
 
 Outcome failed(std::string text)
 {
-    return {Verdict::Failed, std::move(text)};
+    return {false, std::move(text)};
 }
 
 // One output through the writer and back through the reader, judged by its allowance.
@@ -137,10 +131,6 @@ Outcome demoOutput(DD::Image::Writer::Description const& writer, DD::Image::Read
     double const writeTime = millisecondsSince(writeStart);
     if (!written.criticals.empty())
     {
-        if (written.criticals.front() == codecNotBuilt)
-        {
-            return {Verdict::NotBuilt, "not built yet"};
-        }
         return failed("write failed: " + firstOf(written.criticals));
     }
     std::error_code error;
@@ -180,7 +170,7 @@ Outcome demoOutput(DD::Image::Writer::Description const& writer, DD::Image::Read
                   within                           ? "ok"
                   : allowance == allowances.end() ? "no allowance is known for this output"
                                                   : "BEYOND ITS ALLOWANCE");
-    return {within ? Verdict::Passed : Verdict::Failed, line + std::string(figures)};
+    return {within, line + std::string(figures)};
 }
 
 } // namespace
@@ -191,13 +181,16 @@ int runDemo(CommandLine const& line)
     {
         throw UsageError("\"demo\" takes no file");
     }
-    Size const size = parseSize(line.option("--size").value_or("1920x1080"), 4);
-    // Smaller, the pattern's ramps would cross the whole picture within one
-    // block or pixel group, and no allowance could judge an output by it.
-    if (size.width < minimumWidth || size.height < minimumHeight)
+    std::string const sizeText = line.option("--size").value_or("1920x1080");
+    Size const size = parseSize(sizeText, 1);
+    // The bars end at eighths of the width and half the height: these sizes
+    // put every bar edge between pixel groups and blocks, so the allowances
+    // speak of the ramps alone; smaller, the ramps would be too steep for them.
+    if (size.width < minimumWidth || size.height < minimumHeight || size.width % 32 != 0 || size.height % 8 != 0)
     {
         throw UsageError("demo --size must be at least " + std::to_string(minimumWidth) + "x" +
-                         std::to_string(minimumHeight));
+                         std::to_string(minimumHeight) + ", its width a multiple of 32 and its height of 8, not " +
+                         sizeText);
     }
     fs::path const folder = pluginFolder(line);
     DD::Image::Writer::Description const& writer = loadWriter(folder);
@@ -236,7 +229,7 @@ int runDemo(CommandLine const& line)
         {
             outcome = failed("an exception that is not a std::exception reached the host");
         }
-        failures += outcome.verdict == Verdict::Failed ? 1 : 0;
+        failures += outcome.passed ? 0 : 1;
         std::printf("%-3zu %-42s %s\n", index, choices[index].c_str(), outcome.text.c_str());
         std::fflush(stdout);
         hostemu::clearEvents();
