@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tests=(frame_tests pipeline_tests)
+tests=(frame_tests pipeline_tests packing_tests ycbcr_tests dxt_tests)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNT_SANITIZE_THREAD=ON -DVNT_BENCHMARKS=OFF \
   -DVNT_WERROR=ON >/dev/null
 cmake --build build-tsan --target "${tests[@]}"
