@@ -61,11 +61,11 @@ unsigned long CountingMemoryPool::requests() const
 
 CountingMemoryPool& testPool()
 {
-    static std::shared_ptr<CountingMemoryPool> const pool = [] {
-        auto created = std::make_shared<CountingMemoryPool>();
-        Vantrel::ImageFrame::setMemoryPool(created);
-        return created;
-    }();
+    static std::shared_ptr<CountingMemoryPool> const pool = std::make_shared<CountingMemoryPool>();
+    if (!Vantrel::ImageFrame::hasMemoryPool() || &Vantrel::ImageFrame::memoryPool() != pool.get())
+    {
+        Vantrel::ImageFrame::setMemoryPool(pool);
+    }
     return *pool;
 }
 

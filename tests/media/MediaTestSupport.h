@@ -39,7 +39,8 @@ private:
     std::atomic<unsigned long> m_requests{0};
 };
 
-// Installs the counting pool as the frames' pool on first use.
+// Installs the counting pool as the frames' pool, on first use and whenever
+// a test has installed another since.
 CountingMemoryPool& testPool();
 
 // A folder of its own for each test, removed afterwards.
