@@ -29,5 +29,10 @@ void forEachRow(int rows, RowKernel const& rowKernel)
 // A build may define it empty (the sanitizer build does), so that the tests
 // run the baseline copy against the same expectations.
 #ifndef KALVIO_ROW_KERNEL
+#if defined(__clang__)
+// clang makes no clones of function templates: the baseline copy alone.
+#define KALVIO_ROW_KERNEL
+#else
 #define KALVIO_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#endif
 #endif
