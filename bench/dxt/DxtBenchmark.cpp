@@ -3,16 +3,15 @@
 // stb_dxt's block compressor on the same picture, on one thread, as the peer.
 
 #include "MemcpyFloor.h"
+#include "PoolBenchmarkMain.h"
 #include "StbDxtPeer.h"
 
 #include "Kalvio/FullFrame.h"
 #include "Kalvio/FullFrameFormat.h"
-#include "Kalvio/HostMemoryResource.h"
 #include "Kalvio/ImageRGBtoYCoCgDXT5.h"
 #include "Kalvio/ImageYCoCgDXT5toRGB.h"
 #include "Kalvio/PackedFrame.h"
 #include "Kalvio/PackedFrameFormat.h"
-#include "Kalvio/SelfPruningMemoryPool.h"
 
 #include <opencv2/core.hpp>
 
@@ -25,13 +24,7 @@ namespace
 using F = Vantrel::FullFrameFormat;
 using P = Vantrel::PackedFrameFormat;
 
-struct Size
-{
-    int cols;
-    int rows;
-};
-
-Size const sizes[] = {{1920, 1080}, {3840, 2160}};
+using Size = vntbench::FrameSize;
 
 // What a block encoder meets in a photograph: smooth ramps under fine
 // noise, the same picture in BGRA and RGBA order.
@@ -134,9 +127,9 @@ void registerBenchmarks()
         {"StbDxt_BC1_RGBA_U8", stb, F::RGBA_U8(), P::RGB_DXT1_U8(), false},
         {"Dxt1_decode_to_BGRA_U8", decode, F::RGBA_U8(), P::RGB_DXT1_U8(), true},
     };
-    for (Size const size : sizes)
+    for (Size const size : vntbench::frameSizes)
     {
-        std::string const suffix = "/" + std::to_string(size.cols) + "x" + std::to_string(size.rows);
+        std::string const suffix = "/" + size.text();
         for (Kernel const& kernel : kernels)
         {
             for (int threads : {1, -1})
@@ -158,11 +151,5 @@ void registerBenchmarks()
 
 int main(int argc, char** argv)
 {
-    // Every matrix comes from the pool, as in the plug-ins.
-    Vantrel::ImageFrame::setMemoryPool(std::make_shared<SelfPruningMemoryPool<HostMemoryResource, true>>());
-    registerBenchmarks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vntbench::runWithPool(argc, argv, registerBenchmarks);
 }

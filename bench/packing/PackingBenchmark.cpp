@@ -4,13 +4,12 @@
 // and on one, read against one memcpy of the float frame.
 
 #include "Kalvio/FullFrameFormat.h"
-#include "Kalvio/HostMemoryResource.h"
 #include "Kalvio/ImageToFullFrame.h"
 #include "Kalvio/ImageToPackedFrame.h"
 #include "Kalvio/PackedFrameFormat.h"
-#include "Kalvio/SelfPruningMemoryPool.h"
 
 #include "MemcpyFloor.h"
+#include "PoolBenchmarkMain.h"
 
 #include <opencv2/core.hpp>
 
@@ -22,13 +21,7 @@ namespace
 using F = Vantrel::FullFrameFormat;
 using P = Vantrel::PackedFrameFormat;
 
-struct Size
-{
-    int cols;
-    int rows;
-};
-
-Size const sizes[] = {{1920, 1080}, {3840, 2160}};
+using Size = vntbench::FrameSize;
 
 // A host picture: mostly in 0..1, with some samples outside.
 Vantrel::FullFrame hostFrame(Size size)
@@ -86,11 +79,11 @@ void registerBenchmarks()
     Layout const layouts[] = {{"RGB_DPX_FILLED_U10", P::RGB_DPX_FILLED_U10()},
                               {"RGB_SMPTE_2110_U12", P::RGB_SMPTE_2110_U12()}};
     int const allThreads = cv::getNumThreads();
-    for (Size const size : sizes)
+    for (Size const size : vntbench::frameSizes)
     {
         for (int const threads : {allThreads, 1})
         {
-            std::string const suffix = "/" + std::to_string(size.cols) + "x" + std::to_string(size.rows) +
+            std::string const suffix = "/" + size.text() +
                                        "/threads:" + std::to_string(threads);
             for (Layout const& layout : layouts)
             {
@@ -111,11 +104,5 @@ void registerBenchmarks()
 
 int main(int argc, char** argv)
 {
-    // Every matrix comes from the pool, as in the plug-ins.
-    Vantrel::ImageFrame::setMemoryPool(std::make_shared<SelfPruningMemoryPool<HostMemoryResource, true>>());
-    registerBenchmarks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vntbench::runWithPool(argc, argv, registerBenchmarks);
 }

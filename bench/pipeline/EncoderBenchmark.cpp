@@ -6,10 +6,9 @@
 #include "Kalvio/FrameSinkDestination.h"
 #include "Kalvio/FullFrame.h"
 #include "Kalvio/FullFrameFormat.h"
-#include "Kalvio/HostMemoryResource.h"
-#include "Kalvio/SelfPruningMemoryPool.h"
 
 #include "MemcpyFloor.h"
+#include "PoolBenchmarkMain.h"
 
 #include <opencv2/core.hpp>
 
@@ -19,13 +18,7 @@ namespace
 
 using F = Vantrel::FullFrameFormat;
 
-struct Size
-{
-    int cols;
-    int rows;
-};
-
-Size const sizes[] = {{1920, 1080}, {3840, 2160}};
+using Size = vntbench::FrameSize;
 
 cv::Mat hostImage(Size size)
 {
@@ -74,9 +67,9 @@ void registerBenchmarks()
         Vantrel::FrameFormat format;
     };
     Output const outputs[] = {{"RGB_U8", F::RGB_U8()}, {"RGBA_U8", F::RGBA_U8()}, {"BGRA_U8", F::BGRA_U8()}};
-    for (Size const size : sizes)
+    for (Size const size : vntbench::frameSizes)
     {
-        std::string const suffix = "/" + std::to_string(size.cols) + "x" + std::to_string(size.rows);
+        std::string const suffix = "/" + size.text();
         for (Output const& output : outputs)
         {
             benchmark::RegisterBenchmark(("Encoder_BGRA_F32_to_" + std::string(output.name) + suffix).c_str(),
@@ -94,11 +87,5 @@ void registerBenchmarks()
 
 int main(int argc, char** argv)
 {
-    // Every matrix comes from the pool, as in the plug-ins.
-    Vantrel::ImageFrame::setMemoryPool(std::make_shared<SelfPruningMemoryPool<HostMemoryResource, true>>());
-    registerBenchmarks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vntbench::runWithPool(argc, argv, registerBenchmarks);
 }

@@ -5,13 +5,12 @@
 // with --benchmark_repetitions=5 and read the _min rows.
 
 #include "Kalvio/FullFrameFormat.h"
-#include "Kalvio/HostMemoryResource.h"
 #include "Kalvio/ImageRGBtoYCbCr42x.h"
 #include "Kalvio/ImageYCbCr42xToRGB.h"
 #include "Kalvio/PackedFrameFormat.h"
-#include "Kalvio/SelfPruningMemoryPool.h"
 
 #include "MemcpyFloor.h"
+#include "PoolBenchmarkMain.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -27,13 +26,7 @@ namespace
 using F = Vantrel::FullFrameFormat;
 using P = Vantrel::PackedFrameFormat;
 
-struct Size
-{
-    int cols;
-    int rows;
-};
-
-Size const sizes[] = {{1920, 1080}, {3840, 2160}};
+using Size = vntbench::FrameSize;
 
 struct Layout
 {
@@ -164,9 +157,9 @@ void configure(benchmark::internal::Benchmark* benchmark)
 
 void registerBenchmarks()
 {
-    for (Size const size : sizes)
+    for (Size const size : vntbench::frameSizes)
     {
-        std::string const suffix = "/" + std::to_string(size.cols) + "x" + std::to_string(size.rows);
+        std::string const suffix = "/" + size.text();
         for (bool const oneThread : {false, true})
         {
             std::string const threads = oneThread ? "/1thread" : "/allthreads";
@@ -190,11 +183,5 @@ void registerBenchmarks()
 
 int main(int argc, char** argv)
 {
-    // Every matrix comes from the pool, as in the plug-ins.
-    Vantrel::ImageFrame::setMemoryPool(std::make_shared<SelfPruningMemoryPool<HostMemoryResource, true>>());
-    registerBenchmarks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vntbench::runWithPool(argc, argv, registerBenchmarks);
 }

@@ -309,7 +309,7 @@ using Vec4w = cv::Vec<unsigned short, 4>;
 using Vec3f = cv::Vec<float, 3>;
 using Vec4f = cv::Vec<float, 4>;
 
-std::map<ImageRGBtoYCbCr42x::ConversionKey, ImageRGBtoYCbCr42x::Conversion> makeConversionTable()
+ImageRGBtoYCbCr42x::ConversionTable makeConversionTable()
 {
     using F = Vantrel::FullFrameFormat;
     using P = Vantrel::PackedFrameFormat;
@@ -319,7 +319,7 @@ std::map<ImageRGBtoYCbCr42x::ConversionKey, ImageRGBtoYCbCr42x::Conversion> make
     Vantrel::FrameFormat const vn420 = P::YCBCR_ITU_T871_9VN_420_U8();
     Vantrel::FrameFormat const hybrid = P::YCBCRA_ITU_T871_9VN_4224_HYBRID_U12();
 
-    std::map<ImageRGBtoYCbCr42x::ConversionKey, ImageRGBtoYCbCr42x::Conversion> table;
+    ImageRGBtoYCbCr42x::ConversionTable table;
     // Of a repeated key the first row would stand.
     for (Row const& row : std::initializer_list<Row>{
              {{F::RGB_U8(), yuyv}, &convertRgbToYcc422<Vec3b, Yuyv422, 2, 1, 0, 255>},
@@ -356,46 +356,7 @@ std::map<ImageRGBtoYCbCr42x::ConversionKey, ImageRGBtoYCbCr42x::Conversion> make
 
 } // namespace
 
-std::map<ImageRGBtoYCbCr42x::ConversionKey, ImageRGBtoYCbCr42x::Conversion> const ImageRGBtoYCbCr42x::yccConversion =
+ImageRGBtoYCbCr42x::ConversionTable const ImageRGBtoYCbCr42x::yccConversion =
     makeConversionTable();
-
-ImageRGBtoYCbCr42x::ImageRGBtoYCbCr42x(Vantrel::FrameFormat const& destination) : m_destination(destination) {}
-
-ImageRGBtoYCbCr42x::~ImageRGBtoYCbCr42x() = default;
-
-std::unique_ptr<Vantrel::IFrame> ImageRGBtoYCbCr42x::onNewImage(std::unique_ptr<Vantrel::IImageFrame> frame)
-{
-    auto const* fullFrame = dynamic_cast<Vantrel::FullFrame const*>(frame.get());
-    if (fullFrame == nullptr)
-    {
-        throw std::runtime_error("Can only convert FullFrame images");
-    }
-    return std::make_unique<Vantrel::PackedFrame>(convert(*fullFrame));
-}
-
-Vantrel::PackedFrame ImageRGBtoYCbCr42x::convert(Vantrel::FullFrame const& frame) const
-{
-    // The lookup comes first: an unsupported pair is reported even without pixels.
-    Conversion const conversion = selectConversion(frame.format(), m_destination);
-    // empty() also catches a matrix over raw bytes that holds no elements.
-    if (frame.image().empty())
-    {
-        throw std::runtime_error("no image data in frame");
-    }
-    return conversion(frame, m_destination);
-}
-
-ImageRGBtoYCbCr42x::Conversion ImageRGBtoYCbCr42x::selectConversion(Vantrel::FrameFormat const& source,
-                                                                    Vantrel::FrameFormat const& destination)
-{
-    auto const found = yccConversion.find(ConversionKey{source, destination});
-    if (found == yccConversion.end())
-    {
-        throw std::runtime_error("YCbCr 4:2:2 conversion is not supported from " +
-                                 Vantrel::FrameFormat::toString(source) + " to " +
-                                 Vantrel::FrameFormat::toString(destination));
-    }
-    return found->second;
-}
 
 } // namespace Kalvio

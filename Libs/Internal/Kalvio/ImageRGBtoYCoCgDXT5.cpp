@@ -449,11 +449,11 @@ void encodeBlocks(cv::Mat const& pixels, cv::Mat& output)
     });
 }
 
-std::map<ImageRGBtoYCoCgDXT5::ConversionKey, ImageRGBtoYCoCgDXT5::Conversion> makeConversionTable()
+ImageRGBtoYCoCgDXT5::ConversionTable makeConversionTable()
 {
     using Rgb = cv::Vec<unsigned char, 3>;
     using Rgba = cv::Vec<unsigned char, 4>;
-    std::map<ImageRGBtoYCoCgDXT5::ConversionKey, ImageRGBtoYCoCgDXT5::Conversion> table;
+    ImageRGBtoYCoCgDXT5::ConversionTable table;
     for (auto const& [key, conversion] :
          std::initializer_list<std::pair<ImageRGBtoYCoCgDXT5::ConversionKey, ImageRGBtoYCoCgDXT5::Conversion>>{
              {{F::RGB_U8(), P::YCOCG_DXT5_U8()}, &convertRgbToYCoCgDxt5<Rgb, 2, 1, 0>},
@@ -470,44 +470,8 @@ std::map<ImageRGBtoYCoCgDXT5::ConversionKey, ImageRGBtoYCoCgDXT5::Conversion> ma
 
 } // namespace
 
-std::map<ImageRGBtoYCoCgDXT5::ConversionKey, ImageRGBtoYCoCgDXT5::Conversion> const
+ImageRGBtoYCoCgDXT5::ConversionTable const
     ImageRGBtoYCoCgDXT5::yccConversion = makeConversionTable();
-
-ImageRGBtoYCoCgDXT5::ImageRGBtoYCoCgDXT5(Vantrel::FrameFormat const& destination) : m_destination(destination) {}
-
-ImageRGBtoYCoCgDXT5::~ImageRGBtoYCoCgDXT5() = default;
-
-std::unique_ptr<Vantrel::IFrame> ImageRGBtoYCoCgDXT5::onNewImage(std::unique_ptr<Vantrel::IImageFrame> frame)
-{
-    auto const* fullFrame = dynamic_cast<Vantrel::FullFrame const*>(frame.get());
-    if (fullFrame == nullptr)
-    {
-        throw std::runtime_error("Can only convert FullFrame images");
-    }
-    return std::make_unique<Vantrel::PackedFrame>(convert(*fullFrame));
-}
-
-Vantrel::PackedFrame ImageRGBtoYCoCgDXT5::convert(Vantrel::FullFrame const& frame) const
-{
-    Conversion const conversion = selectConversion(frame.format(), m_destination);
-    if (frame.image().empty())
-    {
-        throw std::runtime_error("no image data in frame");
-    }
-    return conversion(frame, m_destination);
-}
-
-ImageRGBtoYCoCgDXT5::Conversion ImageRGBtoYCoCgDXT5::selectConversion(Vantrel::FrameFormat const& source,
-                                                                      Vantrel::FrameFormat const& destination)
-{
-    auto const found = yccConversion.find({source, destination});
-    if (found == yccConversion.end())
-    {
-        throw std::runtime_error("DXT conversion is not supported from " + Vantrel::FrameFormat::toString(source) +
-                                 " to " + Vantrel::FrameFormat::toString(destination));
-    }
-    return found->second;
-}
 
 void RgbToYCoCg(int r, int g, int b, int& Y, int& Co, int& Cg)
 {

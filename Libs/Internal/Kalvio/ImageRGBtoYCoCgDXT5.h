@@ -1,15 +1,11 @@
 #pragma once
 
 #include "Kalvio/FullFrame.h"
-#include "Kalvio/IImageProcessor.h"
 #include "Kalvio/PackedFrame.h"
+#include "Kalvio/TableImageProcessor.h"
 
 #include <opencv2/core/matx.hpp>
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <tuple>
 
 namespace Kalvio
 {
@@ -18,27 +14,17 @@ namespace Kalvio
 // into 4 x 4 pixel blocks, YCoCg-DXT5 (luma in the BC3 alpha half, scaled
 // chroma in its colour half) or, from RGBA_U8, plain DXT1. Source alpha is
 // never stored.
-class ImageRGBtoYCoCgDXT5 : public IImageProcessor
+class ImageRGBtoYCoCgDXT5 : public TableImageProcessor<ImageRGBtoYCoCgDXT5, Vantrel::FullFrame, Vantrel::PackedFrame>
 {
 public:
-    using Conversion = std::function<Vantrel::PackedFrame(Vantrel::FullFrame const&, Vantrel::FrameFormat const&)>;
-    using ConversionKey = std::tuple<Vantrel::FrameFormat, Vantrel::FrameFormat>;
-
     // (source, destination) -> frame encoder.
-    static std::map<ConversionKey, Conversion> const yccConversion;
+    static ConversionTable const yccConversion;
 
-    explicit ImageRGBtoYCoCgDXT5(Vantrel::FrameFormat const& destination);
-    ~ImageRGBtoYCoCgDXT5() override;
+    using TableImageProcessor::TableImageProcessor;
 
-    // Requires a FullFrame; returns a new PackedFrame of the destination format.
-    std::unique_ptr<Vantrel::IFrame> onNewImage(std::unique_ptr<Vantrel::IImageFrame> frame) override;
-
-    Vantrel::PackedFrame convert(Vantrel::FullFrame const& frame) const;
-
-    static Conversion selectConversion(Vantrel::FrameFormat const& source, Vantrel::FrameFormat const& destination);
-
-private:
-    Vantrel::FrameFormat m_destination;
+    static ConversionTable const& conversionTable() { return yccConversion; }
+    static constexpr char const wrongFrameText[] = "Can only convert FullFrame images";
+    static constexpr char const unsupportedText[] = "DXT conversion is not supported from ";
 };
 
 // The lossless integer YCoCg transform of one pixel, unclamped: Y in 0..255

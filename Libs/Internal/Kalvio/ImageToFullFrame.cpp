@@ -209,12 +209,12 @@ using F32x4 = cv::Vec<float, 4>;
 // By layout, then by destination, the RGB-order source before the BGR-order
 // one: the source's R, G, B (or B, G, R) go to those letters' positions in
 // the destination's channel format.
-std::map<ImageToFullFrame::ConversionKey, ImageToFullFrame::Conversion> makeUnpackingTable()
+ImageToFullFrame::ConversionTable makeUnpackingTable()
 {
     using F = Vantrel::FullFrameFormat;
     using P = Vantrel::PackedFrameFormat;
     using Row = std::pair<ImageToFullFrame::ConversionKey, UnpackFunction*>;
-    std::map<ImageToFullFrame::ConversionKey, ImageToFullFrame::Conversion> table;
+    ImageToFullFrame::ConversionTable table;
     for (auto const& [key, conversion] : std::initializer_list<Row>{
              {{P::RGB_DPX_FILLED_U10(), F::RGB_U8()}, fromDpxFilled<U8x3, 0, 1, 2, 255, 255, dpxFilledToUChar>},
              {{P::BGR_DPX_FILLED_U10(), F::RGB_U8()}, fromDpxFilled<U8x3, 2, 1, 0, 255, 255, dpxFilledToUChar>},
@@ -295,45 +295,7 @@ std::map<ImageToFullFrame::ConversionKey, ImageToFullFrame::Conversion> makeUnpa
 
 } // namespace
 
-std::map<ImageToFullFrame::ConversionKey, ImageToFullFrame::Conversion> const ImageToFullFrame::packingConversion =
+ImageToFullFrame::ConversionTable const ImageToFullFrame::packingConversion =
     makeUnpackingTable();
-
-ImageToFullFrame::ImageToFullFrame(Vantrel::FrameFormat const& destination) : m_destination(destination) {}
-
-ImageToFullFrame::~ImageToFullFrame() = default;
-
-std::unique_ptr<Vantrel::IFrame> ImageToFullFrame::onNewImage(std::unique_ptr<Vantrel::IImageFrame> frame)
-{
-    auto const* packedFrame = dynamic_cast<Vantrel::PackedFrame const*>(frame.get());
-    if (packedFrame == nullptr)
-    {
-        throw std::runtime_error("Can only convert packed images");
-    }
-    // The kernels need at least one pixel group; the codec filters refuse
-    // such a frame with the same words before it gets here.
-    if (packedFrame->image().empty())
-    {
-        throw std::runtime_error("no image data in frame");
-    }
-    return std::make_unique<Vantrel::FullFrame>(convert(*packedFrame));
-}
-
-Vantrel::FullFrame ImageToFullFrame::convert(Vantrel::PackedFrame const& frame) const
-{
-    Conversion const conversion = selectConversion(frame.format(), m_destination);
-    return conversion(frame, m_destination);
-}
-
-ImageToFullFrame::Conversion ImageToFullFrame::selectConversion(Vantrel::FrameFormat const& source,
-                                                                Vantrel::FrameFormat const& destination)
-{
-    auto const found = packingConversion.find({source, destination});
-    if (found == packingConversion.end())
-    {
-        throw std::runtime_error("Unpacking is not supported from " + Vantrel::FrameFormat::toString(source) +
-                                 " to " + Vantrel::FrameFormat::toString(destination));
-    }
-    return found->second;
-}
 
 } // namespace Kalvio

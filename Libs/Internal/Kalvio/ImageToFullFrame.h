@@ -1,12 +1,8 @@
 #pragma once
 
 #include "Kalvio/FullFrame.h"
-#include "Kalvio/IImageProcessor.h"
 #include "Kalvio/PackedFrame.h"
-
-#include <functional>
-#include <map>
-#include <tuple>
+#include "Kalvio/TableImageProcessor.h"
 
 namespace Kalvio
 {
@@ -15,27 +11,16 @@ namespace Kalvio
 // words and the 12-bit DPX-packed and SMPTE ST 2110 pixel pairs into full
 // RGB, BGR, RGBA, BGRA or ARGB frames. A fourth channel is opaque: it holds
 // the destination's channel maximum.
-class ImageToFullFrame : public IImageProcessor
+class ImageToFullFrame : public TableImageProcessor<ImageToFullFrame, Vantrel::PackedFrame, Vantrel::FullFrame>
 {
 public:
-    using Conversion = std::function<Vantrel::FullFrame(Vantrel::PackedFrame const&, Vantrel::FrameFormat const&)>;
-    // (source format, destination format)
-    using ConversionKey = std::tuple<Vantrel::FrameFormat, Vantrel::FrameFormat>;
+    static ConversionTable const packingConversion;
 
-    static std::map<ConversionKey, Conversion> const packingConversion;
+    using TableImageProcessor::TableImageProcessor;
 
-    explicit ImageToFullFrame(Vantrel::FrameFormat const& destination);
-    ~ImageToFullFrame() override;
-
-    // Requires a PackedFrame; returns a new FullFrame of the destination format.
-    std::unique_ptr<Vantrel::IFrame> onNewImage(std::unique_ptr<Vantrel::IImageFrame> frame) override;
-
-    Vantrel::FullFrame convert(Vantrel::PackedFrame const& frame) const;
-
-    static Conversion selectConversion(Vantrel::FrameFormat const& source, Vantrel::FrameFormat const& destination);
-
-private:
-    Vantrel::FrameFormat m_destination;
+    static ConversionTable const& conversionTable() { return packingConversion; }
+    static constexpr char const wrongFrameText[] = "Can only convert packed images";
+    static constexpr char const unsupportedText[] = "Unpacking is not supported from ";
 };
 
 } // namespace Kalvio

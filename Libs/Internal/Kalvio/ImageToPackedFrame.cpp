@@ -167,12 +167,12 @@ using F32x4 = cv::Vec<float, 4>;
 
 // By source, then by destination: RGB-order destinations take the source's
 // R, G, B positions, BGR-order ones its B, G, R positions.
-std::map<ImageToPackedFrame::ConversionKey, ImageToPackedFrame::Conversion> makePackingTable()
+ImageToPackedFrame::ConversionTable makePackingTable()
 {
     using F = Vantrel::FullFrameFormat;
     using P = Vantrel::PackedFrameFormat;
     using Row = std::pair<ImageToPackedFrame::ConversionKey, PackFunction*>;
-    std::map<ImageToPackedFrame::ConversionKey, ImageToPackedFrame::Conversion> table;
+    ImageToPackedFrame::ConversionTable table;
     for (auto const& [key, conversion] : std::initializer_list<Row>{
              {{F::RGB_U8(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U8x3, 0, 1, 2, 255>},
              {{F::RGB_U8(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U8x3, 2, 1, 0, 255>},
@@ -268,45 +268,7 @@ std::map<ImageToPackedFrame::ConversionKey, ImageToPackedFrame::Conversion> make
 
 } // namespace
 
-std::map<ImageToPackedFrame::ConversionKey, ImageToPackedFrame::Conversion> const
+ImageToPackedFrame::ConversionTable const
     ImageToPackedFrame::packingConversion = makePackingTable();
-
-ImageToPackedFrame::ImageToPackedFrame(Vantrel::FrameFormat const& destination) : m_destination(destination) {}
-
-ImageToPackedFrame::~ImageToPackedFrame() = default;
-
-std::unique_ptr<Vantrel::IFrame> ImageToPackedFrame::onNewImage(std::unique_ptr<Vantrel::IImageFrame> frame)
-{
-    auto const* fullFrame = dynamic_cast<Vantrel::FullFrame const*>(frame.get());
-    if (fullFrame == nullptr)
-    {
-        throw std::runtime_error("Can only convert FullFrame images");
-    }
-    // The kernels need at least one pixel; the codec filters refuse such a
-    // frame with the same words before it gets here.
-    if (fullFrame->image().empty())
-    {
-        throw std::runtime_error("no image data in frame");
-    }
-    return std::make_unique<Vantrel::PackedFrame>(convert(*fullFrame));
-}
-
-Vantrel::PackedFrame ImageToPackedFrame::convert(Vantrel::FullFrame const& frame) const
-{
-    Conversion const conversion = selectConversion(frame.format(), m_destination);
-    return conversion(frame, m_destination);
-}
-
-ImageToPackedFrame::Conversion ImageToPackedFrame::selectConversion(Vantrel::FrameFormat const& source,
-                                                                    Vantrel::FrameFormat const& destination)
-{
-    auto const found = packingConversion.find({source, destination});
-    if (found == packingConversion.end())
-    {
-        throw std::runtime_error("Packing is not supported from " + Vantrel::FrameFormat::toString(source) + " to " +
-                                 Vantrel::FrameFormat::toString(destination));
-    }
-    return found->second;
-}
 
 } // namespace Kalvio

@@ -367,7 +367,7 @@ using Vec3w = cv::Vec<unsigned short, 3>;
 using Vec4w = cv::Vec<unsigned short, 4>;
 using Vec4f = cv::Vec<float, 4>;
 
-std::map<ImageYCbCr42xToRGB::ConversionKey, ImageYCbCr42xToRGB::Conversion> makeConversionTable()
+ImageYCbCr42xToRGB::ConversionTable makeConversionTable()
 {
     using F = Vantrel::FullFrameFormat;
     using P = Vantrel::PackedFrameFormat;
@@ -377,7 +377,7 @@ std::map<ImageYCbCr42xToRGB::ConversionKey, ImageYCbCr42xToRGB::Conversion> make
     Vantrel::FrameFormat const vn420 = P::YCBCR_ITU_T871_9VN_420_U8();
     Vantrel::FrameFormat const hybrid = P::YCBCRA_ITU_T871_9VN_4224_HYBRID_U12();
 
-    std::map<ImageYCbCr42xToRGB::ConversionKey, ImageYCbCr42xToRGB::Conversion> table;
+    ImageYCbCr42xToRGB::ConversionTable table;
     // Of a repeated key the first row would stand.
     for (Row const& row : std::initializer_list<Row>{
              {{yuyv, F::RGB_U8()}, &convertYcc422ToRgb<Yuyv422, Vec3b, 2, 1, 0, 255>},
@@ -411,46 +411,7 @@ std::map<ImageYCbCr42xToRGB::ConversionKey, ImageYCbCr42xToRGB::Conversion> make
 
 } // namespace
 
-std::map<ImageYCbCr42xToRGB::ConversionKey, ImageYCbCr42xToRGB::Conversion> const ImageYCbCr42xToRGB::rgbConversion =
+ImageYCbCr42xToRGB::ConversionTable const ImageYCbCr42xToRGB::rgbConversion =
     makeConversionTable();
-
-ImageYCbCr42xToRGB::ImageYCbCr42xToRGB(Vantrel::FrameFormat const& destination) : m_destination(destination) {}
-
-ImageYCbCr42xToRGB::~ImageYCbCr42xToRGB() = default;
-
-std::unique_ptr<Vantrel::IFrame> ImageYCbCr42xToRGB::onNewImage(std::unique_ptr<Vantrel::IImageFrame> frame)
-{
-    auto const* packedFrame = dynamic_cast<Vantrel::PackedFrame const*>(frame.get());
-    if (packedFrame == nullptr)
-    {
-        throw std::runtime_error("Can only convert PackedFrame images");
-    }
-    return std::make_unique<Vantrel::FullFrame>(convert(*packedFrame));
-}
-
-Vantrel::FullFrame ImageYCbCr42xToRGB::convert(Vantrel::PackedFrame const& frame) const
-{
-    // The lookup comes first: an unsupported pair is reported even without pixels.
-    Conversion const conversion = selectConversion(frame.format(), m_destination);
-    // empty() also catches a matrix over raw bytes that holds no elements,
-    // which the per-element iteration could not divide into rows.
-    if (frame.image().empty())
-    {
-        throw std::runtime_error("no image data in frame");
-    }
-    return conversion(frame, m_destination);
-}
-
-ImageYCbCr42xToRGB::Conversion ImageYCbCr42xToRGB::selectConversion(Vantrel::FrameFormat const& source,
-                                                                    Vantrel::FrameFormat const& destination)
-{
-    auto const found = rgbConversion.find(ConversionKey{source, destination});
-    if (found == rgbConversion.end())
-    {
-        throw std::runtime_error("RGB conversion is not supported from " + Vantrel::FrameFormat::toString(source) +
-                                 " to " + Vantrel::FrameFormat::toString(destination));
-    }
-    return found->second;
-}
 
 } // namespace Kalvio

@@ -334,11 +334,11 @@ void forEachRow(int rows, Body const& body)
     });
 }
 
-std::map<ImageYCoCgDXT5toRGB::ConversionKey, ImageYCoCgDXT5toRGB::Conversion> makeConversionTable()
+ImageYCoCgDXT5toRGB::ConversionTable makeConversionTable()
 {
     using Rgb = cv::Vec<unsigned char, 3>;
     using Rgba = cv::Vec<unsigned char, 4>;
-    std::map<ImageYCoCgDXT5toRGB::ConversionKey, ImageYCoCgDXT5toRGB::Conversion> table;
+    ImageYCoCgDXT5toRGB::ConversionTable table;
     for (auto const& [key, conversion] :
          std::initializer_list<std::pair<ImageYCoCgDXT5toRGB::ConversionKey, ImageYCoCgDXT5toRGB::Conversion>>{
              {{P::YCOCG_DXT5_U8(), F::RGB_U8()}, &convertYCoCgDxt5toRgb<Rgb, 2, 1, 0>},
@@ -356,44 +356,8 @@ std::map<ImageYCoCgDXT5toRGB::ConversionKey, ImageYCoCgDXT5toRGB::Conversion> ma
 
 } // namespace
 
-std::map<ImageYCoCgDXT5toRGB::ConversionKey, ImageYCoCgDXT5toRGB::Conversion> const
+ImageYCoCgDXT5toRGB::ConversionTable const
     ImageYCoCgDXT5toRGB::rgbConversion = makeConversionTable();
-
-ImageYCoCgDXT5toRGB::ImageYCoCgDXT5toRGB(Vantrel::FrameFormat const& destination) : m_destination(destination) {}
-
-ImageYCoCgDXT5toRGB::~ImageYCoCgDXT5toRGB() = default;
-
-std::unique_ptr<Vantrel::IFrame> ImageYCoCgDXT5toRGB::onNewImage(std::unique_ptr<Vantrel::IImageFrame> frame)
-{
-    auto const* packedFrame = dynamic_cast<Vantrel::PackedFrame const*>(frame.get());
-    if (packedFrame == nullptr)
-    {
-        throw std::runtime_error("Can only convert PackedFrame images");
-    }
-    return std::make_unique<Vantrel::FullFrame>(convert(*packedFrame));
-}
-
-Vantrel::FullFrame ImageYCoCgDXT5toRGB::convert(Vantrel::PackedFrame const& frame) const
-{
-    Conversion const conversion = selectConversion(frame.format(), m_destination);
-    if (frame.image().empty())
-    {
-        throw std::runtime_error("no image data in frame");
-    }
-    return conversion(frame, m_destination);
-}
-
-ImageYCoCgDXT5toRGB::Conversion ImageYCoCgDXT5toRGB::selectConversion(Vantrel::FrameFormat const& source,
-                                                                      Vantrel::FrameFormat const& destination)
-{
-    auto const found = rgbConversion.find({source, destination});
-    if (found == rgbConversion.end())
-    {
-        throw std::runtime_error("RGB conversion is not supported from " + Vantrel::FrameFormat::toString(source) +
-                                 " to " + Vantrel::FrameFormat::toString(destination));
-    }
-    return found->second;
-}
 
 void YCoCgToRgb(int Y, int Co, int Cg, int& r, int& g, int& b)
 {

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "Kalvio/FullFrame.h"
-#include "Kalvio/IImageProcessor.h"
 #include "Kalvio/PackedFrame.h"
+#include "Kalvio/TableImageProcessor.h"
 
 #include <opencv2/core/matx.hpp>
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <tuple>
 
 namespace Kalvio
 {
@@ -17,27 +13,17 @@ namespace Kalvio
 // Image processor of ConvertYCoCgDXT5toRGB: expands YCoCg-DXT5 and DXT1
 // blocks into 8-bit RGB, BGR or BGRA frames. Any 16 (or 8) bytes decode;
 // alpha comes out 255.
-class ImageYCoCgDXT5toRGB : public IImageProcessor
+class ImageYCoCgDXT5toRGB : public TableImageProcessor<ImageYCoCgDXT5toRGB, Vantrel::PackedFrame, Vantrel::FullFrame>
 {
 public:
-    using Conversion = std::function<Vantrel::FullFrame(Vantrel::PackedFrame const&, Vantrel::FrameFormat const&)>;
-    using ConversionKey = std::tuple<Vantrel::FrameFormat, Vantrel::FrameFormat>;
-
     // (source, destination) -> frame decoder.
-    static std::map<ConversionKey, Conversion> const rgbConversion;
+    static ConversionTable const rgbConversion;
 
-    explicit ImageYCoCgDXT5toRGB(Vantrel::FrameFormat const& destination);
-    ~ImageYCoCgDXT5toRGB() override;
+    using TableImageProcessor::TableImageProcessor;
 
-    // Requires a PackedFrame; returns a new FullFrame of the destination format.
-    std::unique_ptr<Vantrel::IFrame> onNewImage(std::unique_ptr<Vantrel::IImageFrame> frame) override;
-
-    Vantrel::FullFrame convert(Vantrel::PackedFrame const& frame) const;
-
-    static Conversion selectConversion(Vantrel::FrameFormat const& source, Vantrel::FrameFormat const& destination);
-
-private:
-    Vantrel::FrameFormat m_destination;
+    static ConversionTable const& conversionTable() { return rgbConversion; }
+    static constexpr char const wrongFrameText[] = "Can only convert PackedFrame images";
+    static constexpr char const unsupportedText[] = "RGB conversion is not supported from ";
 };
 
 // The inverse YCoCg transform of one pixel, unclamped.
