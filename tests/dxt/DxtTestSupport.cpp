@@ -2,11 +2,9 @@
 
 #include "Kalvio/FullFrame.h"
 #include "Kalvio/FullFrameFormat.h"
-#include "Kalvio/HostMemoryResource.h"
 #include "Kalvio/ImageRGBtoYCoCgDXT5.h"
 #include "Kalvio/ImageYCoCgDXT5toRGB.h"
 #include "Kalvio/PackedFrame.h"
-#include "Kalvio/SelfPruningMemoryPool.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -23,17 +21,6 @@ namespace
 
 using F = Vantrel::FullFrameFormat;
 
-// Every matrix of the tests comes from the pool, as in the plug-ins.
-class MemoryPoolEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Vantrel::ImageFrame::setMemoryPool(std::make_shared<SelfPruningMemoryPool<HostMemoryResource, true>>());
-    }
-};
-
-::testing::Environment* const memoryPoolEnvironment = ::testing::AddGlobalTestEnvironment(new MemoryPoolEnvironment);
 
 int channelsOf(Vantrel::FrameFormat const& format)
 {

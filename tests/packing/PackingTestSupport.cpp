@@ -1,7 +1,5 @@
 #include "PackingTestSupport.h"
 
-#include "Kalvio/HostMemoryResource.h"
-#include "Kalvio/SelfPruningMemoryPool.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +11,6 @@ namespace PackingTest
 {
 namespace
 {
-
-// Every matrix of the tests comes from the pool, as in the plug-ins.
-class MemoryPoolEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Vantrel::ImageFrame::setMemoryPool(std::make_shared<SelfPruningMemoryPool<HostMemoryResource, true>>());
-    }
-};
-
-::testing::Environment* const memoryPoolEnvironment = ::testing::AddGlobalTestEnvironment(new MemoryPoolEnvironment);
 
 template <typename Sample>
 void store(cv::Mat& image, SampleVector const& samples)

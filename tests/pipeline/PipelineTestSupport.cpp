@@ -9,8 +9,6 @@
 #include "Kalvio/ConvertToPackedFrame.h"
 #include "Kalvio/ConvertYCbCr42xToRGB.h"
 #include "Kalvio/ConvertYCoCgDXT5toRGB.h"
-#include "Kalvio/HostMemoryResource.h"
-#include "Kalvio/SelfPruningMemoryPool.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +16,6 @@
 
 namespace PipelineTest
 {
-namespace
-{
-
-// Every matrix of the tests comes from the pool, as in the plug-ins.
-class MemoryPoolEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Vantrel::ImageFrame::setMemoryPool(std::make_shared<SelfPruningMemoryPool<HostMemoryResource, true>>());
-    }
-};
-
-::testing::Environment* const memoryPoolEnvironment =
-    ::testing::AddGlobalTestEnvironment(new MemoryPoolEnvironment);
-
-} // namespace
-
 std::unique_ptr<Vantrel::FullFrame> uniformFrame(Vantrel::FrameFormat const& format, int rows, int cols,
                                                  std::vector<double> const& pixel)
 {

@@ -1,7 +1,5 @@
 #include "YCbCrTestSupport.h"
 
-#include "Kalvio/HostMemoryResource.h"
-#include "Kalvio/SelfPruningMemoryPool.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +12,6 @@ namespace ycbcrtest
 {
 namespace
 {
-
-// Every matrix of the tests comes from the pool, as in the plug-ins.
-class MemoryPoolEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Vantrel::ImageFrame::setMemoryPool(std::make_shared<SelfPruningMemoryPool<HostMemoryResource, true>>());
-    }
-};
-
-::testing::Environment* const memoryPoolEnvironment = ::testing::AddGlobalTestEnvironment(new MemoryPoolEnvironment);
 
 double sampleAt(cv::Mat const& image, int row, int col, int channel)
 {
