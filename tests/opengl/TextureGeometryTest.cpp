@@ -1,6 +1,6 @@
 // Texture formats and texel geometry: everything of the texture frames that
-// needs no GL call. GL enumerants are written as the numbers the OpenGL
-// specification gives them.
+// needs no GL call. GL enumerants are written as the numbers Khronos
+// assigns them.
 #include "ExceptionText.h"
 
 #include "Kalvio/FullFrameFormat.h"
