@@ -16,9 +16,10 @@ if [ "$installed" != "./vntReader.so ./vntWriter.so " ]; then
   exit 1
 fi
 
-# The plug-ins built against the stand-in as an outside SDK, then run.
+# The plug-ins built against the stand-in as an outside SDK, then run. Built
+# unoptimised: what is checked is the build, not the speed.
 cmake --install build --component HostSdkStandIn --prefix "$work/sdk" >/dev/null
-cmake -S . -B build-sdk -G Ninja -DCMAKE_BUILD_TYPE=Release -DVNT_WERROR=ON -DVNT_BENCHMARKS=OFF \
+cmake -S . -B build-sdk -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVNT_WERROR=ON -DVNT_BENCHMARKS=OFF \
   -DVNT_HOST_SDK="$work/sdk" >/dev/null
 cmake --build build-sdk --target vntWriter vntReader
 cmake --install build-sdk --prefix "$work/host-plugins" >/dev/null
