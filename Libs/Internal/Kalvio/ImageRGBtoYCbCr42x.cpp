@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -313,45 +312,38 @@ ImageRGBtoYCbCr42x::ConversionTable makeConversionTable()
 {
     using F = Vantrel::FullFrameFormat;
     using P = Vantrel::PackedFrameFormat;
-    using Row = std::pair<ImageRGBtoYCbCr42x::ConversionKey, ImageRGBtoYCbCr42x::Conversion>;
     Vantrel::FrameFormat const yuyv = P::YCBCR_ITU_T871_YUYV_422_U8();
     Vantrel::FrameFormat const vn422 = P::YCBCR_ITU_T871_9VN_422_U10();
     Vantrel::FrameFormat const vn420 = P::YCBCR_ITU_T871_9VN_420_U8();
     Vantrel::FrameFormat const hybrid = P::YCBCRA_ITU_T871_9VN_4224_HYBRID_U12();
 
-    ImageRGBtoYCbCr42x::ConversionTable table;
-    // Of a repeated key the first row would stand.
-    for (Row const& row : std::initializer_list<Row>{
-             {{F::RGB_U8(), yuyv}, &convertRgbToYcc422<Vec3b, Yuyv422, 2, 1, 0, 255>},
-             {{F::RGB_U8(), vn420}, &convertRgbToYcc420<Vec3b, 2, 1, 0, 255>},
-             {{F::RGB_U15plus1(), vn422}, &convertRgbToYcc422<Vec3w, Vn422, 2, 1, 0, 32768>},
-             {{F::BGR_U8(), yuyv}, &convertRgbToYcc422<Vec3b, Yuyv422, 0, 1, 2, 255>},
-             {{F::BGR_U8(), vn420}, &convertRgbToYcc420<Vec3b, 0, 1, 2, 255>},
-             {{F::BGR_U16(), yuyv}, &convertRgbToYcc422<Vec3w, Yuyv422, 0, 1, 2, 65535>},
-             {{F::BGR_U16(), vn422}, &convertRgbToYcc422<Vec3w, Vn422, 0, 1, 2, 65535>},
-             {{F::BGR_U16(), vn420}, &convertRgbToYcc420<Vec3w, 0, 1, 2, 65535>},
-             {{F::BGR_F32(), yuyv}, &convertRgbToYcc422<Vec3f, Yuyv422, 0, 1, 2, 1>},
-             {{F::BGR_F32(), vn422}, &convertRgbToYcc422<Vec3f, Vn422, 0, 1, 2, 1>},
-             {{F::BGR_F32(), vn420}, &convertRgbToYcc420<Vec3f, 0, 1, 2, 1>},
-             {{F::BGRA_U8(), yuyv}, &convertRgbToYcc422<Vec4b, Yuyv422, 0, 1, 2, 255>},
-             {{F::BGRA_U8(), vn422}, &convertRgbToYcc422<Vec4b, Vn422, 0, 1, 2, 255>},
-             {{F::BGRA_U8(), vn420}, &convertRgbToYcc420<Vec4b, 0, 1, 2, 255>},
-             {{F::BGRA_U16(), yuyv}, &convertRgbToYcc422<Vec4w, Yuyv422, 0, 1, 2, 65535>},
-             {{F::BGRA_U16(), vn422}, &convertRgbToYcc422<Vec4w, Vn422, 0, 1, 2, 65535>},
-             {{F::BGRA_U16(), vn420}, &convertRgbToYcc420<Vec4w, 0, 1, 2, 65535>},
-             {{F::BGRA_F32(), yuyv}, &convertRgbToYcc422<Vec4f, Yuyv422, 0, 1, 2, 1>},
-             {{F::BGRA_F32(), vn422}, &convertRgbToYcc422<Vec4f, Vn422, 0, 1, 2, 1>},
-             {{F::BGRA_F32(), hybrid}, &convertRgbaToYcca4224<Vec4f, 0, 1, 2, 3, 1>},
-             {{F::BGRA_F32(), vn420}, &convertRgbToYcc420<Vec4f, 0, 1, 2, 1>},
-             {{F::ARGB_U8(), yuyv}, &convertRgbToYcc422<Vec4b, Yuyv422, 3, 2, 1, 255>},
-             {{F::ARGB_U8(), vn422}, &convertRgbToYcc422<Vec4b, Vn422, 3, 2, 1, 255>},
-             {{F::ARGB_U15plus1(), yuyv}, &convertRgbToYcc422<Vec4w, Yuyv422, 3, 2, 1, 32768>},
-             {{F::ARGB_U15plus1(), vn422}, &convertRgbToYcc422<Vec4w, Vn422, 3, 2, 1, 32768>},
-         })
-    {
-        table.emplace(row.first, row.second);
-    }
-    return table;
+    return ImageRGBtoYCbCr42x::tableOf({
+        {{F::RGB_U8(), yuyv}, &convertRgbToYcc422<Vec3b, Yuyv422, 2, 1, 0, 255>},
+        {{F::RGB_U8(), vn420}, &convertRgbToYcc420<Vec3b, 2, 1, 0, 255>},
+        {{F::RGB_U15plus1(), vn422}, &convertRgbToYcc422<Vec3w, Vn422, 2, 1, 0, 32768>},
+        {{F::BGR_U8(), yuyv}, &convertRgbToYcc422<Vec3b, Yuyv422, 0, 1, 2, 255>},
+        {{F::BGR_U8(), vn420}, &convertRgbToYcc420<Vec3b, 0, 1, 2, 255>},
+        {{F::BGR_U16(), yuyv}, &convertRgbToYcc422<Vec3w, Yuyv422, 0, 1, 2, 65535>},
+        {{F::BGR_U16(), vn422}, &convertRgbToYcc422<Vec3w, Vn422, 0, 1, 2, 65535>},
+        {{F::BGR_U16(), vn420}, &convertRgbToYcc420<Vec3w, 0, 1, 2, 65535>},
+        {{F::BGR_F32(), yuyv}, &convertRgbToYcc422<Vec3f, Yuyv422, 0, 1, 2, 1>},
+        {{F::BGR_F32(), vn422}, &convertRgbToYcc422<Vec3f, Vn422, 0, 1, 2, 1>},
+        {{F::BGR_F32(), vn420}, &convertRgbToYcc420<Vec3f, 0, 1, 2, 1>},
+        {{F::BGRA_U8(), yuyv}, &convertRgbToYcc422<Vec4b, Yuyv422, 0, 1, 2, 255>},
+        {{F::BGRA_U8(), vn422}, &convertRgbToYcc422<Vec4b, Vn422, 0, 1, 2, 255>},
+        {{F::BGRA_U8(), vn420}, &convertRgbToYcc420<Vec4b, 0, 1, 2, 255>},
+        {{F::BGRA_U16(), yuyv}, &convertRgbToYcc422<Vec4w, Yuyv422, 0, 1, 2, 65535>},
+        {{F::BGRA_U16(), vn422}, &convertRgbToYcc422<Vec4w, Vn422, 0, 1, 2, 65535>},
+        {{F::BGRA_U16(), vn420}, &convertRgbToYcc420<Vec4w, 0, 1, 2, 65535>},
+        {{F::BGRA_F32(), yuyv}, &convertRgbToYcc422<Vec4f, Yuyv422, 0, 1, 2, 1>},
+        {{F::BGRA_F32(), vn422}, &convertRgbToYcc422<Vec4f, Vn422, 0, 1, 2, 1>},
+        {{F::BGRA_F32(), hybrid}, &convertRgbaToYcca4224<Vec4f, 0, 1, 2, 3, 1>},
+        {{F::BGRA_F32(), vn420}, &convertRgbToYcc420<Vec4f, 0, 1, 2, 1>},
+        {{F::ARGB_U8(), yuyv}, &convertRgbToYcc422<Vec4b, Yuyv422, 3, 2, 1, 255>},
+        {{F::ARGB_U8(), vn422}, &convertRgbToYcc422<Vec4b, Vn422, 3, 2, 1, 255>},
+        {{F::ARGB_U15plus1(), yuyv}, &convertRgbToYcc422<Vec4w, Yuyv422, 3, 2, 1, 32768>},
+        {{F::ARGB_U15plus1(), vn422}, &convertRgbToYcc422<Vec4w, Vn422, 3, 2, 1, 32768>},
+    });
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -453,19 +452,14 @@ ImageRGBtoYCoCgDXT5::ConversionTable makeConversionTable()
 {
     using Rgb = cv::Vec<unsigned char, 3>;
     using Rgba = cv::Vec<unsigned char, 4>;
-    ImageRGBtoYCoCgDXT5::ConversionTable table;
-    for (auto const& [key, conversion] :
-         std::initializer_list<std::pair<ImageRGBtoYCoCgDXT5::ConversionKey, ImageRGBtoYCoCgDXT5::Conversion>>{
-             {{F::RGB_U8(), P::YCOCG_DXT5_U8()}, &convertRgbToYCoCgDxt5<Rgb, 2, 1, 0>},
-             {{F::BGR_U8(), P::YCOCG_DXT5_U8()}, &convertRgbToYCoCgDxt5<Rgb, 0, 1, 2>},
-             {{F::RGBA_U8(), P::YCOCG_DXT5_U8()}, &convertRgbToYCoCgDxt5<Rgba, 2, 1, 0>},
-             {{F::BGRA_U8(), P::YCOCG_DXT5_U8()}, &convertRgbToYCoCgDxt5<Rgba, 0, 1, 2>},
-             {{F::RGBA_U8(), P::RGB_DXT1_U8()}, &convertRgbaToRgbDxt1},
-         })
-    {
-        table.emplace(key, conversion);
-    }
-    return table;
+
+    return ImageRGBtoYCoCgDXT5::tableOf({
+        {{F::RGB_U8(), P::YCOCG_DXT5_U8()}, &convertRgbToYCoCgDxt5<Rgb, 2, 1, 0>},
+        {{F::BGR_U8(), P::YCOCG_DXT5_U8()}, &convertRgbToYCoCgDxt5<Rgb, 0, 1, 2>},
+        {{F::RGBA_U8(), P::YCOCG_DXT5_U8()}, &convertRgbToYCoCgDxt5<Rgba, 2, 1, 0>},
+        {{F::BGRA_U8(), P::YCOCG_DXT5_U8()}, &convertRgbToYCoCgDxt5<Rgba, 0, 1, 2>},
+        {{F::RGBA_U8(), P::RGB_DXT1_U8()}, &convertRgbaToRgbDxt1},
+    });
 }
 
 } // namespace

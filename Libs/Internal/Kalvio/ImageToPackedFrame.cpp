@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <emmintrin.h>
-#include <initializer_list>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -171,99 +170,94 @@ ImageToPackedFrame::ConversionTable makePackingTable()
 {
     using F = Vantrel::FullFrameFormat;
     using P = Vantrel::PackedFrameFormat;
-    using Row = std::pair<ImageToPackedFrame::ConversionKey, PackFunction*>;
-    ImageToPackedFrame::ConversionTable table;
-    for (auto const& [key, conversion] : std::initializer_list<Row>{
-             {{F::RGB_U8(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U8x3, 0, 1, 2, 255>},
-             {{F::RGB_U8(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U8x3, 2, 1, 0, 255>},
-             {{F::RGB_U8(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U8x3, 0, 1, 2, 255>},
-             {{F::RGB_U8(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U8x3, 2, 1, 0, 255>},
-             {{F::RGB_U8(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U8x3, 0, 1, 2, 255>},
-             {{F::RGB_U8(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U8x3, 2, 1, 0, 255>},
 
-             {{F::RGB_U10(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 0, 1, 2, 1023>},
-             {{F::RGB_U10(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 2, 1, 0, 1023>},
+    return ImageToPackedFrame::tableOf({
+        {{F::RGB_U8(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U8x3, 0, 1, 2, 255>},
+        {{F::RGB_U8(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U8x3, 2, 1, 0, 255>},
+        {{F::RGB_U8(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U8x3, 0, 1, 2, 255>},
+        {{F::RGB_U8(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U8x3, 2, 1, 0, 255>},
+        {{F::RGB_U8(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U8x3, 0, 1, 2, 255>},
+        {{F::RGB_U8(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U8x3, 2, 1, 0, 255>},
 
-             {{F::RGB_U12(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 0, 1, 2, 4095>},
-             {{F::RGB_U12(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 2, 1, 0, 4095>},
-             {{F::RGB_U12(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 0, 1, 2, 4095>},
-             {{F::RGB_U12(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 2, 1, 0, 4095>},
+        {{F::RGB_U10(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 0, 1, 2, 1023>},
+        {{F::RGB_U10(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 2, 1, 0, 1023>},
 
-             {{F::RGB_F32(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<F32x3, 0, 1, 2, 1>},
-             {{F::RGB_F32(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<F32x3, 2, 1, 0, 1>},
-             {{F::RGB_F32(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<F32x3, 0, 1, 2, 1>},
-             {{F::RGB_F32(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<F32x3, 2, 1, 0, 1>},
-             {{F::RGB_F32(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<F32x3, 0, 1, 2, 1>},
-             {{F::RGB_F32(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<F32x3, 2, 1, 0, 1>},
+        {{F::RGB_U12(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 0, 1, 2, 4095>},
+        {{F::RGB_U12(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 2, 1, 0, 4095>},
+        {{F::RGB_U12(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 0, 1, 2, 4095>},
+        {{F::RGB_U12(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 2, 1, 0, 4095>},
 
-             {{F::BGR_U8(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U8x3, 2, 1, 0, 255>},
-             {{F::BGR_U8(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U8x3, 0, 1, 2, 255>},
-             {{F::BGR_U8(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U8x3, 2, 1, 0, 255>},
-             {{F::BGR_U8(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U8x3, 0, 1, 2, 255>},
-             {{F::BGR_U8(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U8x3, 2, 1, 0, 255>},
-             {{F::BGR_U8(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U8x3, 0, 1, 2, 255>},
+        {{F::RGB_F32(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<F32x3, 0, 1, 2, 1>},
+        {{F::RGB_F32(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<F32x3, 2, 1, 0, 1>},
+        {{F::RGB_F32(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<F32x3, 0, 1, 2, 1>},
+        {{F::RGB_F32(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<F32x3, 2, 1, 0, 1>},
+        {{F::RGB_F32(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<F32x3, 0, 1, 2, 1>},
+        {{F::RGB_F32(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<F32x3, 2, 1, 0, 1>},
 
-             {{F::BGR_U10(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 2, 1, 0, 1023>},
-             {{F::BGR_U10(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 0, 1, 2, 1023>},
+        {{F::BGR_U8(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U8x3, 2, 1, 0, 255>},
+        {{F::BGR_U8(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U8x3, 0, 1, 2, 255>},
+        {{F::BGR_U8(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U8x3, 2, 1, 0, 255>},
+        {{F::BGR_U8(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U8x3, 0, 1, 2, 255>},
+        {{F::BGR_U8(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U8x3, 2, 1, 0, 255>},
+        {{F::BGR_U8(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U8x3, 0, 1, 2, 255>},
 
-             {{F::BGR_U12(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 2, 1, 0, 4095>},
-             {{F::BGR_U12(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 0, 1, 2, 4095>},
-             {{F::BGR_U12(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 2, 1, 0, 4095>},
-             {{F::BGR_U12(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 0, 1, 2, 4095>},
+        {{F::BGR_U10(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 2, 1, 0, 1023>},
+        {{F::BGR_U10(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 0, 1, 2, 1023>},
 
-             {{F::BGR_U16(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 2, 1, 0, 65535>},
-             {{F::BGR_U16(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 0, 1, 2, 65535>},
-             {{F::BGR_U16(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 2, 1, 0, 65535>},
-             {{F::BGR_U16(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 0, 1, 2, 65535>},
-             {{F::BGR_U16(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 2, 1, 0, 65535>},
-             {{F::BGR_U16(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 0, 1, 2, 65535>},
+        {{F::BGR_U12(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 2, 1, 0, 4095>},
+        {{F::BGR_U12(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 0, 1, 2, 4095>},
+        {{F::BGR_U12(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 2, 1, 0, 4095>},
+        {{F::BGR_U12(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 0, 1, 2, 4095>},
 
-             {{F::BGR_F32(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<F32x3, 2, 1, 0, 1>},
-             {{F::BGR_F32(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<F32x3, 0, 1, 2, 1>},
-             {{F::BGR_F32(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<F32x3, 2, 1, 0, 1>},
-             {{F::BGR_F32(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<F32x3, 0, 1, 2, 1>},
-             {{F::BGR_F32(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<F32x3, 2, 1, 0, 1>},
-             {{F::BGR_F32(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<F32x3, 0, 1, 2, 1>},
+        {{F::BGR_U16(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 2, 1, 0, 65535>},
+        {{F::BGR_U16(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U16x3, 0, 1, 2, 65535>},
+        {{F::BGR_U16(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 2, 1, 0, 65535>},
+        {{F::BGR_U16(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U16x3, 0, 1, 2, 65535>},
+        {{F::BGR_U16(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 2, 1, 0, 65535>},
+        {{F::BGR_U16(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U16x3, 0, 1, 2, 65535>},
 
-             {{F::BGRA_U8(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U8x4, 2, 1, 0, 255>},
-             {{F::BGRA_U8(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U8x4, 0, 1, 2, 255>},
-             {{F::BGRA_U8(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U8x4, 2, 1, 0, 255>},
-             {{F::BGRA_U8(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U8x4, 0, 1, 2, 255>},
-             {{F::BGRA_U8(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U8x4, 2, 1, 0, 255>},
-             {{F::BGRA_U8(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U8x4, 0, 1, 2, 255>},
+        {{F::BGR_F32(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<F32x3, 2, 1, 0, 1>},
+        {{F::BGR_F32(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<F32x3, 0, 1, 2, 1>},
+        {{F::BGR_F32(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<F32x3, 2, 1, 0, 1>},
+        {{F::BGR_F32(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<F32x3, 0, 1, 2, 1>},
+        {{F::BGR_F32(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<F32x3, 2, 1, 0, 1>},
+        {{F::BGR_F32(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<F32x3, 0, 1, 2, 1>},
 
-             {{F::BGRA_U16(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U16x4, 2, 1, 0, 65535>},
-             {{F::BGRA_U16(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U16x4, 0, 1, 2, 65535>},
-             {{F::BGRA_U16(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U16x4, 2, 1, 0, 65535>},
-             {{F::BGRA_U16(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U16x4, 0, 1, 2, 65535>},
-             {{F::BGRA_U16(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U16x4, 2, 1, 0, 65535>},
-             {{F::BGRA_U16(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U16x4, 0, 1, 2, 65535>},
+        {{F::BGRA_U8(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U8x4, 2, 1, 0, 255>},
+        {{F::BGRA_U8(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U8x4, 0, 1, 2, 255>},
+        {{F::BGRA_U8(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U8x4, 2, 1, 0, 255>},
+        {{F::BGRA_U8(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U8x4, 0, 1, 2, 255>},
+        {{F::BGRA_U8(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U8x4, 2, 1, 0, 255>},
+        {{F::BGRA_U8(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U8x4, 0, 1, 2, 255>},
 
-             {{F::BGRA_F32(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<F32x4, 2, 1, 0, 1>},
-             {{F::BGRA_F32(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<F32x4, 0, 1, 2, 1>},
-             {{F::BGRA_F32(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<F32x4, 2, 1, 0, 1>},
-             {{F::BGRA_F32(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<F32x4, 0, 1, 2, 1>},
-             {{F::BGRA_F32(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<F32x4, 2, 1, 0, 1>},
-             {{F::BGRA_F32(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<F32x4, 0, 1, 2, 1>},
+        {{F::BGRA_U16(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U16x4, 2, 1, 0, 65535>},
+        {{F::BGRA_U16(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U16x4, 0, 1, 2, 65535>},
+        {{F::BGRA_U16(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U16x4, 2, 1, 0, 65535>},
+        {{F::BGRA_U16(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U16x4, 0, 1, 2, 65535>},
+        {{F::BGRA_U16(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U16x4, 2, 1, 0, 65535>},
+        {{F::BGRA_U16(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U16x4, 0, 1, 2, 65535>},
 
-             {{F::ARGB_U8(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U8x4, 1, 2, 3, 255>},
-             {{F::ARGB_U8(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U8x4, 3, 2, 1, 255>},
-             {{F::ARGB_U8(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U8x4, 1, 2, 3, 255>},
-             {{F::ARGB_U8(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U8x4, 3, 2, 1, 255>},
-             {{F::ARGB_U8(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U8x4, 1, 2, 3, 255>},
-             {{F::ARGB_U8(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U8x4, 3, 2, 1, 255>},
+        {{F::BGRA_F32(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<F32x4, 2, 1, 0, 1>},
+        {{F::BGRA_F32(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<F32x4, 0, 1, 2, 1>},
+        {{F::BGRA_F32(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<F32x4, 2, 1, 0, 1>},
+        {{F::BGRA_F32(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<F32x4, 0, 1, 2, 1>},
+        {{F::BGRA_F32(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<F32x4, 2, 1, 0, 1>},
+        {{F::BGRA_F32(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<F32x4, 0, 1, 2, 1>},
 
-             {{F::ARGB_U15plus1(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U16x4, 1, 2, 3, 32768>},
-             {{F::ARGB_U15plus1(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U16x4, 3, 2, 1, 32768>},
-             {{F::ARGB_U15plus1(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U16x4, 1, 2, 3, 32768>},
-             {{F::ARGB_U15plus1(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U16x4, 3, 2, 1, 32768>},
-             {{F::ARGB_U15plus1(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U16x4, 1, 2, 3, 32768>},
-             {{F::ARGB_U15plus1(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U16x4, 3, 2, 1, 32768>},
-         })
-    {
-        table.emplace(key, conversion);
-    }
-    return table;
+        {{F::ARGB_U8(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U8x4, 1, 2, 3, 255>},
+        {{F::ARGB_U8(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U8x4, 3, 2, 1, 255>},
+        {{F::ARGB_U8(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U8x4, 1, 2, 3, 255>},
+        {{F::ARGB_U8(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U8x4, 3, 2, 1, 255>},
+        {{F::ARGB_U8(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U8x4, 1, 2, 3, 255>},
+        {{F::ARGB_U8(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U8x4, 3, 2, 1, 255>},
+
+        {{F::ARGB_U15plus1(), P::RGB_DPX_FILLED_U10()}, intoDpxFilled<U16x4, 1, 2, 3, 32768>},
+        {{F::ARGB_U15plus1(), P::BGR_DPX_FILLED_U10()}, intoDpxFilled<U16x4, 3, 2, 1, 32768>},
+        {{F::ARGB_U15plus1(), P::RGB_DPX_PACKED_U12()}, intoDpxPacked<U16x4, 1, 2, 3, 32768>},
+        {{F::ARGB_U15plus1(), P::BGR_DPX_PACKED_U12()}, intoDpxPacked<U16x4, 3, 2, 1, 32768>},
+        {{F::ARGB_U15plus1(), P::RGB_SMPTE_2110_U12()}, intoSmpte2110<U16x4, 1, 2, 3, 32768>},
+        {{F::ARGB_U15plus1(), P::BGR_SMPTE_2110_U12()}, intoSmpte2110<U16x4, 3, 2, 1, 32768>},
+    });
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -371,42 +370,35 @@ ImageYCbCr42xToRGB::ConversionTable makeConversionTable()
 {
     using F = Vantrel::FullFrameFormat;
     using P = Vantrel::PackedFrameFormat;
-    using Row = std::pair<ImageYCbCr42xToRGB::ConversionKey, ImageYCbCr42xToRGB::Conversion>;
     Vantrel::FrameFormat const yuyv = P::YCBCR_ITU_T871_YUYV_422_U8();
     Vantrel::FrameFormat const vn422 = P::YCBCR_ITU_T871_9VN_422_U10();
     Vantrel::FrameFormat const vn420 = P::YCBCR_ITU_T871_9VN_420_U8();
     Vantrel::FrameFormat const hybrid = P::YCBCRA_ITU_T871_9VN_4224_HYBRID_U12();
 
-    ImageYCbCr42xToRGB::ConversionTable table;
-    // Of a repeated key the first row would stand.
-    for (Row const& row : std::initializer_list<Row>{
-             {{yuyv, F::RGB_U8()}, &convertYcc422ToRgb<Yuyv422, Vec3b, 2, 1, 0, 255>},
-             {{yuyv, F::BGR_U8()}, &convertYcc422ToRgb<Yuyv422, Vec3b, 0, 1, 2, 255>},
-             {{yuyv, F::BGRA_U8()}, &convertYcc422ToRgb<Yuyv422, Vec4b, 0, 1, 2, 255>},
-             {{yuyv, F::BGRA_U16()}, &convertYcc422ToRgb<Yuyv422, Vec4w, 0, 1, 2, 65535>},
-             {{yuyv, F::ARGB_U8()}, &convertYcc422ToRgb<Yuyv422, Vec4b, 3, 2, 1, 255>},
-             {{yuyv, F::ARGB_U15plus1()}, &convertYcc422ToRgb<Yuyv422, Vec4w, 3, 2, 1, 32768>},
-             {{yuyv, F::BGRA_F32()}, &convertYcc422ToRgb<Yuyv422, Vec4f, 0, 1, 2, 1>},
-             {{vn422, F::RGB_U8()}, &convertYcc422ToRgb<Vn422HighBytes, Vec3b, 2, 1, 0, 255>},
-             {{vn422, F::BGR_U8()}, &convertYcc422ToRgb<Vn422HighBytes, Vec3b, 0, 1, 2, 255>},
-             {{vn422, F::RGB_U16()}, &convertYcc422ToRgb<Vn422, Vec3w, 2, 1, 0, 65535>},
-             {{vn422, F::RGB_U15plus1()}, &convertYcc422ToRgb<Vn422, Vec3w, 2, 1, 0, 32768>},
-             {{vn422, F::ARGB_U8()}, &convertYcc422ToRgb<Vn422HighBytes, Vec4b, 3, 2, 1, 255>},
-             {{vn422, F::ARGB_U15plus1()}, &convertYcc422ToRgb<Vn422, Vec4w, 3, 2, 1, 32768>},
-             {{vn422, F::BGRA_U16()}, &convertYcc422ToRgb<Vn422, Vec4w, 0, 1, 2, 65535>},
-             {{vn422, F::BGRA_U8()}, &convertYcc422ToRgb<Vn422HighBytes, Vec4b, 0, 1, 2, 255>},
-             {{vn422, F::BGRA_F32()}, &convertYcc422ToRgb<Vn422, Vec4f, 0, 1, 2, 1>},
-             {{hybrid, F::BGRA_F32()}, &convertYcca4224ToRgba<Vec4f, 0, 1, 2, 3, 1>},
-             {{vn420, F::RGB_U8()}, &convertYcc420ToRgb<Vec3b, 2, 1, 0, 255>},
-             {{vn420, F::BGR_U8()}, &convertYcc420ToRgb<Vec3b, 0, 1, 2, 255>},
-             {{vn420, F::BGRA_U8()}, &convertYcc420ToRgb<Vec4b, 0, 1, 2, 255>},
-             {{vn420, F::BGRA_U16()}, &convertYcc420ToRgb<Vec4w, 0, 1, 2, 65535>},
-             {{vn420, F::BGRA_F32()}, &convertYcc420ToRgb<Vec4f, 0, 1, 2, 1>},
-         })
-    {
-        table.emplace(row.first, row.second);
-    }
-    return table;
+    return ImageYCbCr42xToRGB::tableOf({
+        {{yuyv, F::RGB_U8()}, &convertYcc422ToRgb<Yuyv422, Vec3b, 2, 1, 0, 255>},
+        {{yuyv, F::BGR_U8()}, &convertYcc422ToRgb<Yuyv422, Vec3b, 0, 1, 2, 255>},
+        {{yuyv, F::BGRA_U8()}, &convertYcc422ToRgb<Yuyv422, Vec4b, 0, 1, 2, 255>},
+        {{yuyv, F::BGRA_U16()}, &convertYcc422ToRgb<Yuyv422, Vec4w, 0, 1, 2, 65535>},
+        {{yuyv, F::ARGB_U8()}, &convertYcc422ToRgb<Yuyv422, Vec4b, 3, 2, 1, 255>},
+        {{yuyv, F::ARGB_U15plus1()}, &convertYcc422ToRgb<Yuyv422, Vec4w, 3, 2, 1, 32768>},
+        {{yuyv, F::BGRA_F32()}, &convertYcc422ToRgb<Yuyv422, Vec4f, 0, 1, 2, 1>},
+        {{vn422, F::RGB_U8()}, &convertYcc422ToRgb<Vn422HighBytes, Vec3b, 2, 1, 0, 255>},
+        {{vn422, F::BGR_U8()}, &convertYcc422ToRgb<Vn422HighBytes, Vec3b, 0, 1, 2, 255>},
+        {{vn422, F::RGB_U16()}, &convertYcc422ToRgb<Vn422, Vec3w, 2, 1, 0, 65535>},
+        {{vn422, F::RGB_U15plus1()}, &convertYcc422ToRgb<Vn422, Vec3w, 2, 1, 0, 32768>},
+        {{vn422, F::ARGB_U8()}, &convertYcc422ToRgb<Vn422HighBytes, Vec4b, 3, 2, 1, 255>},
+        {{vn422, F::ARGB_U15plus1()}, &convertYcc422ToRgb<Vn422, Vec4w, 3, 2, 1, 32768>},
+        {{vn422, F::BGRA_U16()}, &convertYcc422ToRgb<Vn422, Vec4w, 0, 1, 2, 65535>},
+        {{vn422, F::BGRA_U8()}, &convertYcc422ToRgb<Vn422HighBytes, Vec4b, 0, 1, 2, 255>},
+        {{vn422, F::BGRA_F32()}, &convertYcc422ToRgb<Vn422, Vec4f, 0, 1, 2, 1>},
+        {{hybrid, F::BGRA_F32()}, &convertYcca4224ToRgba<Vec4f, 0, 1, 2, 3, 1>},
+        {{vn420, F::RGB_U8()}, &convertYcc420ToRgb<Vec3b, 2, 1, 0, 255>},
+        {{vn420, F::BGR_U8()}, &convertYcc420ToRgb<Vec3b, 0, 1, 2, 255>},
+        {{vn420, F::BGRA_U8()}, &convertYcc420ToRgb<Vec4b, 0, 1, 2, 255>},
+        {{vn420, F::BGRA_U16()}, &convertYcc420ToRgb<Vec4w, 0, 1, 2, 65535>},
+        {{vn420, F::BGRA_F32()}, &convertYcc420ToRgb<Vec4f, 0, 1, 2, 1>},
+    });
 }
 
 } // namespace

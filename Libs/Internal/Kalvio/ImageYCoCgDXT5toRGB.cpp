@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <stdexcept>
 #include <utility>
 
@@ -338,20 +337,15 @@ ImageYCoCgDXT5toRGB::ConversionTable makeConversionTable()
 {
     using Rgb = cv::Vec<unsigned char, 3>;
     using Rgba = cv::Vec<unsigned char, 4>;
-    ImageYCoCgDXT5toRGB::ConversionTable table;
-    for (auto const& [key, conversion] :
-         std::initializer_list<std::pair<ImageYCoCgDXT5toRGB::ConversionKey, ImageYCoCgDXT5toRGB::Conversion>>{
-             {{P::YCOCG_DXT5_U8(), F::RGB_U8()}, &convertYCoCgDxt5toRgb<Rgb, 2, 1, 0>},
-             {{P::YCOCG_DXT5_U8(), F::BGR_U8()}, &convertYCoCgDxt5toRgb<Rgb, 0, 1, 2>},
-             {{P::YCOCG_DXT5_U8(), F::BGRA_U8()}, &convertYCoCgDxt5toRgb<Rgba, 0, 1, 2>},
-             {{P::RGB_DXT1_U8(), F::RGB_U8()}, &convertRgbDxt1toRgb<Rgb, 2, 1, 0>},
-             {{P::RGB_DXT1_U8(), F::BGR_U8()}, &convertRgbDxt1toRgb<Rgb, 0, 1, 2>},
-             {{P::RGB_DXT1_U8(), F::BGRA_U8()}, &convertRgbDxt1toRgb<Rgba, 0, 1, 2>},
-         })
-    {
-        table.emplace(key, conversion);
-    }
-    return table;
+
+    return ImageYCoCgDXT5toRGB::tableOf({
+        {{P::YCOCG_DXT5_U8(), F::RGB_U8()}, &convertYCoCgDxt5toRgb<Rgb, 2, 1, 0>},
+        {{P::YCOCG_DXT5_U8(), F::BGR_U8()}, &convertYCoCgDxt5toRgb<Rgb, 0, 1, 2>},
+        {{P::YCOCG_DXT5_U8(), F::BGRA_U8()}, &convertYCoCgDxt5toRgb<Rgba, 0, 1, 2>},
+        {{P::RGB_DXT1_U8(), F::RGB_U8()}, &convertRgbDxt1toRgb<Rgb, 2, 1, 0>},
+        {{P::RGB_DXT1_U8(), F::BGR_U8()}, &convertRgbDxt1toRgb<Rgb, 0, 1, 2>},
+        {{P::RGB_DXT1_U8(), F::BGRA_U8()}, &convertRgbDxt1toRgb<Rgba, 0, 1, 2>},
+    });
 }
 
 } // namespace

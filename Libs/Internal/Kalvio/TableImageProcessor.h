@@ -3,11 +3,13 @@
 #include "Kalvio/IImageProcessor.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace Kalvio
 {
@@ -27,6 +29,10 @@ public:
     // (source format, destination format)
     using ConversionKey = std::tuple<Vantrel::FrameFormat, Vantrel::FrameFormat>;
     using ConversionTable = std::map<ConversionKey, Conversion>;
+    using Row = std::pair<ConversionKey, Conversion>;
+
+    // A table from its rows in the order given; a key given twice keeps its first row.
+    static ConversionTable tableOf(std::initializer_list<Row> rows) { return ConversionTable(rows.begin(), rows.end()); }
 
     // Checks nothing: a destination no row serves fails at the first frame.
     explicit TableImageProcessor(Vantrel::FrameFormat const& destination) : m_destination(destination) {}
