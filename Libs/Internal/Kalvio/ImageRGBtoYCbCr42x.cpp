@@ -301,12 +301,8 @@ Vantrel::PackedFrame convertRgbaToYcca4224(Vantrel::FullFrame const& source, Van
     return result;
 }
 
-using Vec3b = cv::Vec<unsigned char, 3>;
-using Vec4b = cv::Vec<unsigned char, 4>;
-using Vec3w = cv::Vec<unsigned short, 3>;
-using Vec4w = cv::Vec<unsigned short, 4>;
-using Vec3f = cv::Vec<float, 3>;
-using Vec4f = cv::Vec<float, 4>;
+// OpenCV's own names of the pixel types.
+using cv::Vec3b, cv::Vec4b, cv::Vec3w, cv::Vec4w, cv::Vec3f, cv::Vec4f;
 
 ImageRGBtoYCbCr42x::ConversionTable makeConversionTable()
 {
