@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 
 using namespace ycbcrtest;
@@ -57,6 +60,52 @@ Pixel const green{0, 1, 0, 1};
 Pixel const blue{1, 0, 0, 1};
 
 } // namespace
+
+// The equations on their own, unclamped; the luma-only one must give the
+// full conversion's luma to the last bit, or the hybrid's second pixel
+// would drift from what a pixel of its colour encodes to elsewhere.
+TEST(YCbCrColourEquations, LumaAloneIsBitForBitTheLumaOfTheFullConversion)
+{
+    struct Case
+    {
+        char const* name;
+        double b, g, r;
+        double y, cb, cr;
+    };
+    Case const cases[] = {
+        {"red", 0, 0, 1, 0.299, 0.331264, 1.0},
+        {"blue", 1, 0, 0, 0.114, 1.0, 0.418688},
+        {"white", 1, 1, 1, 1.0, 0.5, 0.5},
+        {"blue beyond full scale is not clamped", 2, 0, 0, 0.228, 1.5, 0.337376},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        double y = -1, cb = -1, cr = -1, luma = -1;
+        Kalvio::BgrToYuv(c.b, c.g, c.r, y, cb, cr);
+        Kalvio::BgrToY(c.b, c.g, c.r, luma);
+        EXPECT_DOUBLE_EQ(y, c.y);
+        EXPECT_DOUBLE_EQ(cb, c.cb);
+        EXPECT_DOUBLE_EQ(cr, c.cr);
+        EXPECT_DOUBLE_EQ(luma, c.y);
+    }
+
+    auto const bits = [](double v) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, &v, sizeof word);
+        return word;
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> sample(-0.25, 1.25);
+    for (int i = 0; i < 10000; ++i)
+    {
+        double const b = sample(random), g = sample(random), r = sample(random);
+        double y = 0, cb = 0, cr = 0, luma = 0;
+        Kalvio::BgrToYuv(b, g, r, y, cb, cr);
+        Kalvio::BgrToY(b, g, r, luma);
+        ASSERT_EQ(bits(luma), bits(y)) << b << " " << g << " " << r;
+    }
+}
 
 TEST(YCbCrEncoder, Yuyv422PairsKeepTheirLumasAndTheMeanOfTheirChroma)
 {

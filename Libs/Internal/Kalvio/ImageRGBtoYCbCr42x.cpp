@@ -20,10 +20,16 @@ namespace Kalvio
 namespace
 {
 
-// Always inlined, so that the row kernels run it in their vector code.
-[[gnu::always_inline]] inline void bgrToYuv(double b, double g, double r, double& y, double& cb, double& cr)
+// Always inlined, so that the row kernels run them in their vector code.
+// Both lumas come from this one equation, so they agree bit for bit.
+[[gnu::always_inline]] inline void bgrToY(double b, double g, double r, double& y)
 {
     y = (0.299 * r + 0.587 * g) + 0.114 * b;
+}
+
+[[gnu::always_inline]] inline void bgrToYuv(double b, double g, double r, double& y, double& cb, double& cr)
+{
+    bgrToY(b, g, r, y);
     cb = ((0.5 * b - 0.168736 * r) - 0.331264 * g) + 0.5;
     cr = ((0.5 * r - 0.418688 * g) - 0.081312 * b) + 0.5;
 }
@@ -33,6 +39,11 @@ namespace
 void BgrToYuv(double b, double g, double r, double& y, double& cb, double& cr)
 {
     bgrToYuv(b, g, r, y, cb, cr);
+}
+
+void BgrToY(double b, double g, double r, double& y)
+{
+    bgrToY(b, g, r, y);
 }
 
 namespace
@@ -112,30 +123,44 @@ inline int normaliseFloatPixels(SrcVec const* pixels, int count, float* b, float
     return i;
 }
 
-// Y, Cb and Cr of count pixels. The samples are normalised into arrays of
-// their own first: a clamp kept apart from the colour equations stays in
-// vector code of the samples' own width.
-template <typename SrcVec, int iB, int iG, int iR, int InMax>
-inline void convertRun(SrcVec const* pixels, int count, YccRun& run)
+// Blue, green and red of a run of pixels, normalised into arrays of their
+// own: a clamp kept apart from the colour equations stays in vector code of
+// the samples' own width.
+template <typename SrcVec>
+struct NormalisedRun
 {
-    using Normalised = NormalisedSample<typename SrcVec::value_type>;
-    Normalised b[YccRun::pixels];
-    Normalised g[YccRun::pixels];
-    Normalised r[YccRun::pixels];
+    using Sample = NormalisedSample<typename SrcVec::value_type>;
+
+    Sample b[YccRun::pixels];
+    Sample g[YccRun::pixels];
+    Sample r[YccRun::pixels];
+};
+
+template <typename SrcVec, int iB, int iG, int iR, int InMax>
+inline void normaliseRun(SrcVec const* pixels, int count, NormalisedRun<SrcVec>& run)
+{
     int i = 0;
     if constexpr (std::is_same_v<typename SrcVec::value_type, float>)
     {
-        i = normaliseFloatPixels<SrcVec, iB, iG, iR>(pixels, count, b, g, r);
+        i = normaliseFloatPixels<SrcVec, iB, iG, iR>(pixels, count, run.b, run.g, run.r);
     }
     for (; i < count; ++i)
     {
-        b[i] = normalised<InMax>(pixels[i][iB]);
-        g[i] = normalised<InMax>(pixels[i][iG]);
-        r[i] = normalised<InMax>(pixels[i][iR]);
+        run.b[i] = normalised<InMax>(pixels[i][iB]);
+        run.g[i] = normalised<InMax>(pixels[i][iG]);
+        run.r[i] = normalised<InMax>(pixels[i][iR]);
     }
-    for (i = 0; i < count; ++i)
+}
+
+// Y, Cb and Cr of count pixels.
+template <typename SrcVec, int iB, int iG, int iR, int InMax>
+inline void convertRun(SrcVec const* pixels, int count, YccRun& run)
+{
+    NormalisedRun<SrcVec> samples;
+    normaliseRun<SrcVec, iB, iG, iR, InMax>(pixels, count, samples);
+    for (int i = 0; i < count; ++i)
     {
-        bgrToYuv(b[i], g[i], r[i], run.y[i], run.cb[i], run.cr[i]);
+        bgrToYuv(samples.b[i], samples.g[i], samples.r[i], run.y[i], run.cb[i], run.cr[i]);
     }
 }
 
@@ -260,29 +285,52 @@ Vantrel::PackedFrame convertRgbToYcc420(Vantrel::FullFrame const& source, Vantre
 // Pixel pairs with alpha: 12-bit lumas, 10-bit alphas and the 10-bit chroma
 // of the first pixel, in two little-endian 32-bit words:
 // word 0 = Cr << 22 | Y1 << 10 | A1, word 1 = A0 << 22 | Y0 << 10 | Cb.
-// The second pixel's chroma is computed with the run and not used.
 using HybridElement = cv::Vec<std::int32_t, 2>;
+
+// A run of pixel pairs: the first pixel's Y, Cb and Cr, the second's Y
+// alone, since its chroma is never stored.
+struct HybridRun
+{
+    static constexpr int pairs = YccRun::pixels / 2;
+
+    double y0[pairs];
+    double cb[pairs];
+    double cr[pairs];
+    double y1[pairs];
+};
+
+template <typename SrcVec, int iB, int iG, int iR, int InMax>
+inline void convertHybridRun(SrcVec const* pixels, int pairs, HybridRun& run)
+{
+    NormalisedRun<SrcVec> samples;
+    normaliseRun<SrcVec, iB, iG, iR, InMax>(pixels, 2 * pairs, samples);
+    for (int k = 0; k < pairs; ++k)
+    {
+        bgrToYuv(samples.b[2 * k], samples.g[2 * k], samples.r[2 * k], run.y0[k], run.cb[k], run.cr[k]);
+        bgrToY(samples.b[2 * k + 1], samples.g[2 * k + 1], samples.r[2 * k + 1], run.y1[k]);
+    }
+}
 
 template <typename SrcVec, int iB, int iG, int iR, int iA, int InMax>
 KALVIO_ROW_KERNEL void encodeRow4224(SrcVec const* in, HybridElement* out, int pairs)
 {
-    YccRun run;
+    HybridRun run;
     std::uint32_t alpha[YccRun::pixels];
-    for (int first = 0; first < pairs; first += YccRun::pixels / 2)
+    for (int first = 0; first < pairs; first += HybridRun::pairs)
     {
-        int const count = std::min(YccRun::pixels / 2, pairs - first);
+        int const count = std::min(HybridRun::pairs, pairs - first);
         SrcVec const* pixels = in + 2 * first;
-        convertRun<SrcVec, iB, iG, iR, InMax>(pixels, 2 * count, run);
+        convertHybridRun<SrcVec, iB, iG, iR, InMax>(pixels, count, run);
         for (int i = 0; i < 2 * count; ++i)
         {
             alpha[i] = code<1023>(normalised<InMax>(pixels[i][iA]));
         }
         for (int k = 0; k < count; ++k)
         {
-            std::uint32_t const word0 = code<1023>(run.cr[2 * k]) << 22 | (code<4095>(run.y[2 * k + 1]) << 10 & 0x3FFC00u) |
-                                        (alpha[2 * k + 1] & 0x3FFu);
+            std::uint32_t const word0 =
+                code<1023>(run.cr[k]) << 22 | (code<4095>(run.y1[k]) << 10 & 0x3FFC00u) | (alpha[2 * k + 1] & 0x3FFu);
             std::uint32_t const word1 =
-                alpha[2 * k] << 22 | (code<4095>(run.y[2 * k]) << 10 & 0x3FFC00u) | (code<1023>(run.cb[2 * k]) & 0x3FFu);
+                alpha[2 * k] << 22 | (code<4095>(run.y0[k]) << 10 & 0x3FFC00u) | (code<1023>(run.cb[k]) & 0x3FFu);
             out[first + k][0] = static_cast<std::int32_t>(word0);
             out[first + k][1] = static_cast<std::int32_t>(word1);
         }

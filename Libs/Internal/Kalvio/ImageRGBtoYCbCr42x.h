@@ -11,6 +11,9 @@ namespace Kalvio
 // Nothing is clamped: inputs in 0..1 give outputs in 0..1 up to the last bit.
 void BgrToYuv(double b, double g, double r, double& y, double& cb, double& cr);
 
+// The luma of BgrToYuv alone, bit for bit the same.
+void BgrToY(double b, double g, double r, double& y);
+
 // Image processor of ConvertRGBtoYCbCr42x: encodes a full RGB(A) frame into
 // one of the packed YCbCr layouts "YUYV-422", "9VN-422", "9VN-420" and
 // "9VN-4224-HYBRID". Neighbouring pixels share their chroma.
