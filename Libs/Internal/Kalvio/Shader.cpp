@@ -56,7 +56,7 @@ std::string const Shader::defaultVertexShaderSource = "#version 330 core\n"
                                                       "    texCoordVarying = texCoord;\n"
                                                       "}\n";
 
-Shader::Shader(std::string const&)
+Shader::Shader(std::string const&) : m_program(0), m_label()
 {
     throw std::runtime_error("Not built with OpenGL support");
 }

@@ -62,6 +62,9 @@ public:
 
 private:
     unsigned int m_program = 0;
+    // A name for the program, left empty: nothing in this system names its
+    // programs. Released after the destructor's Delete(), as members are.
+    std::string m_label;
 };
 
 } // namespace Kalvio
