@@ -17,8 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <cerrno>
+#include <dlfcn.h>
+#include <grp.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace MediaTest;
 using Kalvio::MediaFileAccessException;
@@ -184,6 +192,82 @@ mode_t modeOf(std::filesystem::path const& path)
     return ::lstat(path.c_str(), &status) == 0 ? status.st_mode : 0;
 }
 
+struct Owner
+{
+    uid_t user;
+    gid_t group;
+
+    bool operator==(Owner const& other) const { return user == other.user && group == other.group; }
+};
+
+Owner ownerOf(std::filesystem::path const& path)
+{
+    struct stat status{};
+    ::lstat(path.c_str(), &status);
+    return {status.st_uid, status.st_gid};
+}
+
+// Who writes where only a group grants the right: a user of no privilege
+// (writerUser, whose own group is writerGroup) who also belongs to
+// sharedGroup, the group of a file that otherUser owns.
+constexpr uid_t otherUser = 4201;
+constexpr uid_t writerUser = 4202;
+constexpr gid_t writerGroup = 4203;
+constexpr gid_t sharedGroup = 4200;
+
+// The message of write, run in a child process that has given up root for
+// writerUser, with sharedGroup as its one supplementary group.
+std::string messageAsGroupMember(std::function<void()> const& write)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+    {
+        return "test cannot make a pipe";
+    }
+    pid_t const child = ::fork();
+    if (child == 0)
+    {
+        ::close(channel[0]);
+        gid_t const groups[] = {sharedGroup};
+        std::string message = "test cannot give up root";
+        if (::setgroups(1, groups) == 0 && ::setresgid(writerGroup, writerGroup, writerGroup) == 0 &&
+            ::setresuid(writerUser, writerUser, writerUser) == 0)
+        {
+            message = messageOf(write);
+        }
+        ssize_t const written = ::write(channel[1], message.data(), message.size());
+        ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    {
+        message.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? message : "test's child process failed";
+}
+
+// A file path of exactly length characters: folders of up to 200-character
+// names inside the scratch folder, then "t.vnt", so that the folder's own
+// path is nearly as long as the file's.
+std::filesystem::path pathOfLength(ScratchFolder const& folder, std::size_t length)
+{
+    std::string const name = "/t.vnt";
+    std::string path = folder.path().native();
+    while (path.size() + name.size() < length)
+    {
+        // A folder name adds itself and a slash; none fills a gap of one.
+        std::size_t const missing = length - path.size() - name.size();
+        std::size_t const folderName = missing <= 201 ? missing - 1 : missing == 202 ? 199 : 200;
+        path += "/" + std::string(folderName, 'd');
+    }
+    return path + name;
+}
+
 // Sets the umask for a scope, so the mode of a new file is known.
 class UmaskScope
 {
@@ -205,20 +289,39 @@ TEST(VantrelMediaFileWriter, ReplacesTargetsAsOpeningThePathWouldAndKeepsTheirRi
     namespace fs = std::filesystem;
     testPool();
     UmaskScope const umask(022);
+    enum class Writer
+    {
+        thisProcess,
+        groupMember,  // needs root to become one
+    };
     struct Case
     {
         char const* name;
-        std::function<void(ScratchFolder const&)> prepare;  // makes "target.vnt" and what it needs
+        std::function<void(ScratchFolder const&)> prepare;  // makes the target and what it needs
         char const* message;                                 // "" for success
-        char const* written;                                 // the file that gets the frame
+        char const* written;                                 // the file that gets the frame; null: the target
         mode_t mode;                                         // its type and rights afterwards
         std::vector<std::string> entries;
+        Writer writer = Writer::thisProcess;
+        std::optional<Owner> owner = std::nullopt;  // of the written file afterwards
+        std::function<fs::path(ScratchFolder const&)> target = [](ScratchFolder const& folder) {
+            return folder.file("target.vnt");
+        };
     };
     ByteVector const previous = hexBytes("01 02 03");
     auto file = [&previous](char const* name, mode_t rights) {
         return [&previous, name, rights](ScratchFolder const& folder) {
             writeFile(folder.file(name), previous);
             fs::permissions(folder.file(name), static_cast<fs::perms>(rights));
+        };
+    };
+    // A target of the given owner in sharedGroup, in a folder anyone may change.
+    auto sharedFile = [&previous](uid_t owner, mode_t rights) {
+        return [&previous, owner, rights](ScratchFolder const& folder) {
+            writeFile(folder.file("target.vnt"), previous);
+            ASSERT_EQ(::chown(folder.file("target.vnt").c_str(), owner, sharedGroup), 0);
+            ASSERT_EQ(::chmod(folder.file("target.vnt").c_str(), rights), 0);  // after chown, which clears set-id bits
+            ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
         };
     };
     auto link = [](char const* from, char const* to) {
@@ -230,6 +333,9 @@ TEST(VantrelMediaFileWriter, ReplacesTargetsAsOpeningThePathWouldAndKeepsTheirRi
             second(folder);
         };
     };
+    // Legal, but its folder's path leaves no room for a longer name beside it.
+    std::size_t const nearPathMax = 4090;
+    auto longPath = [nearPathMax](ScratchFolder const& folder) { return pathOfLength(folder, nearPathMax); };
     Case const cases[] = {
         {"new file", [](ScratchFolder const&) {}, "", "target.vnt", S_IFREG | 0644, {"target.vnt"}},
         {"private file", file("target.vnt", 0600), "", "target.vnt", S_IFREG | 0600, {"target.vnt"}},
@@ -245,22 +351,51 @@ TEST(VantrelMediaFileWriter, ReplacesTargetsAsOpeningThePathWouldAndKeepsTheirRi
          "Failed to open file", "target.vnt", S_IFDIR | 0755, {"target.vnt"}},
         {"link to a device", link("target.vnt", "/dev/null"), "Failed to open file", "/dev/null", S_IFCHR | 0666,
          {"target.vnt"}},
+        {"path of 4,090 characters",
+         [longPath](ScratchFolder const& folder) { fs::create_directories(longPath(folder).parent_path()); }, "",
+         nullptr, S_IFREG | 0644, {std::string(200, 'd')}, Writer::thisProcess, std::nullopt, longPath},
+        // Another user's file, writable through its group alone: the process
+        // that replaces it owns the new one, with the group and mode kept.
+        {"group-writable file that denies its owner writing", sharedFile(otherUser, 0464), "", "target.vnt",
+         S_IFREG | 0464, {"target.vnt"}, Writer::groupMember, Owner{writerUser, sharedGroup}},
+        {"file that only its group may read or write", sharedFile(otherUser, 0060), "", "target.vnt", S_IFREG | 0060,
+         {"target.vnt"}, Writer::groupMember, Owner{writerUser, sharedGroup}},
+        {"the writer's own set-user-ID and set-group-ID file", sharedFile(writerUser, 06664), "", "target.vnt",
+         S_IFREG | 06664, {"target.vnt"}, Writer::groupMember, Owner{writerUser, sharedGroup}},
+        {"another user's file that its group may only read", sharedFile(otherUser, 0644), "Failed to open file",
+         "target.vnt", S_IFREG | 0644, {"target.vnt"}, Writer::groupMember, Owner{otherUser, sharedGroup}},
+        // Its new owner is not the user the bit named.
+        {"another user's set-user-ID file loses that bit", sharedFile(otherUser, 06664), "", "target.vnt",
+         S_IFREG | 02664, {"target.vnt"}, Writer::groupMember, Owner{writerUser, sharedGroup}},
     };
     FileStreamFactory const factory;
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.writer == Writer::groupMember && ::geteuid() != 0)
+        {
+            std::cout << "[  SKIPPED ] \"" << c.name << "\": only root can become another user\n";
+            continue;
+        }
         ScratchFolder folder;
         c.prepare(folder);
-        std::string const message = messageOf([&] {
-            VantrelMediaFileWriter(factory).writeFrame(folder.file("target.vnt"), noisyFrame(F::RGB_U8(), 1, 2, 3));
-        });
-        fs::path const written = fs::path(c.written).is_absolute() ? fs::path(c.written) : folder.file(c.written);
+        fs::path const target = c.target(folder);
+        auto const write = [&] {
+            VantrelMediaFileWriter(factory).writeFrame(target, noisyFrame(F::RGB_U8(), 1, 2, 3));
+        };
+        std::string const message = c.writer == Writer::groupMember ? messageAsGroupMember(write) : messageOf(write);
+        fs::path const written = !c.written                           ? target
+                                 : fs::path(c.written).is_absolute() ? fs::path(c.written)
+                                                                     : folder.file(c.written);
         EXPECT_EQ(message, *c.message ? c.message : "(no exception)");
         EXPECT_EQ(modeOf(written) & (S_IFMT | 07777), c.mode);
-        if (S_ISREG(c.mode))
+        if (S_ISREG(c.mode) && S_ISREG(modeOf(written)))
         {
             EXPECT_EQ(readFile(written).size(), *c.message ? previous.size() : 28u + 6u);
+        }
+        if (c.owner)
+        {
+            EXPECT_TRUE(ownerOf(written) == *c.owner);
         }
         EXPECT_EQ(folder.entries(), c.entries);
     }
@@ -400,9 +535,27 @@ struct WriterFailureCase
     bool factoryReturnsNull;
     std::string message;
     bool touchesDisk;  // whether the checks let it get as far as asking for a stream
+    bool folderMovedAtTheLastRename = false;  // which then fails
 };
 
+// Runs once in place of the next renameat, then is cleared.
+std::function<int()> renameFault;
+
 } // namespace
+
+// The tests' own renameat stands in front of the C library's for the
+// writer linked into them, so a fault can be set at the writer's last step.
+extern "C" int renameat(int oldFolder, char const* oldName, int newFolder, char const* newName) __THROW
+{
+    if (renameFault)
+    {
+        std::function<int()> const fault = std::exchange(renameFault, nullptr);
+        return fault();
+    }
+    using Rename = int (*)(int, char const*, int, char const*);
+    static Rename const real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "renameat"));
+    return real(oldFolder, oldName, newFolder, newName);
+}
 
 TEST(VantrelMediaFileWriter, EveryFailureLeavesTheExistingFileAsItWas)
 {
@@ -429,6 +582,7 @@ TEST(VantrelMediaFileWriter, EveryFailureLeavesTheExistingFileAsItWas)
         {"media header write fails", rgb(2, 2), {false, 1, false}, false, "Failed to write file", true},
         {"pixel write fails", rgb(2, 2), {false, 3, false}, false, "Failed to write file", true},
         {"close fails", rgb(2, 2), {false, 0, true}, false, "Failed to write file", true},
+        {"folder moved before the last rename", rgb(2, 2), {}, false, "Failed to write file", true, true},
     };
     ScratchFolder folder;
     std::filesystem::path const path = folder.file("frame.vnt");
@@ -441,6 +595,15 @@ TEST(VantrelMediaFileWriter, EveryFailureLeavesTheExistingFileAsItWas)
         // The file being written has no name yet: a writer killed now leaves nothing.
         auto const nothingNamed = [&folder] { EXPECT_EQ(folder.entries(), std::vector<std::string>{"frame.vnt"}); };
         FaultyFileStreamFactory const factory(c.faults, c.factoryReturnsNull, nothingNamed);
+        std::filesystem::path const moved = folder.path().native() + "-moved";
+        if (c.folderMovedAtTheLastRename)
+        {
+            renameFault = [&folder, &moved] {
+                std::filesystem::rename(folder.path(), moved);
+                errno = EIO;
+                return -1;
+            };
+        }
         try
         {
             VantrelMediaFileWriter(factory).writeFrame(path, c.frame());
@@ -450,6 +613,12 @@ TEST(VantrelMediaFileWriter, EveryFailureLeavesTheExistingFileAsItWas)
         {
             EXPECT_EQ(error.what(), c.message);
             EXPECT_STREQ(error.filePath(), path.c_str());
+        }
+        EXPECT_FALSE(renameFault) << "the write reached its last rename";
+        if (c.folderMovedAtTheLastRename)
+        {
+            // What the folder holds is checked below, where it was.
+            std::filesystem::rename(moved, folder.path());
         }
         EXPECT_EQ(factory.streamsMade, c.touchesDisk ? 1 : 0);
         EXPECT_EQ(readFile(path), previous);

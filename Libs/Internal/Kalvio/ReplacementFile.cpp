@@ -59,14 +59,14 @@ std::string randomHexName()
     return name + ".tmp";
 }
 
-// A name in folder that was free, taken by calling take with it until it
-// does not fail for a name already in use.
+// A name that was free in the folder, taken by calling take with it until
+// it does not fail for a name already in use.
 template <typename Take>
-std::optional<fs::path> takeFreeName(fs::path const& folder, Take&& take)
+std::optional<std::string> takeFreeName(Take&& take)
 {
     for (int attempt = 0; attempt < 32; ++attempt)
     {
-        fs::path candidate = folder / randomHexName();
+        std::string candidate = randomHexName();
         if (take(candidate))
         {
             return candidate;
@@ -101,69 +101,69 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(fs::path const& target)
     {
         return nullptr;
     }
-    struct stat existing{};
-    bool const exists = ::stat(resolved->c_str(), &existing) == 0;
-    if (exists && (!S_ISREG(existing.st_mode) || ::faccessat(AT_FDCWD, resolved->c_str(), W_OK, AT_EACCESS) != 0))
+    fs::path const folderPath = resolved->has_parent_path() ? resolved->parent_path() : fs::path(".");
+    int const folder = ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
     {
         return nullptr;
     }
-    fs::path const folder = resolved->has_parent_path() ? resolved->parent_path() : fs::path(".");
+    std::unique_ptr<ReplacementFile> file(new ReplacementFile(folder, resolved->filename().string()));
+    char const* const targetName = file->m_targetName.c_str();
+
+    struct stat existing{};
+    if (::fstatat(folder, targetName, &existing, AT_SYMLINK_NOFOLLOW) == 0)
+    {
+        if (!S_ISREG(existing.st_mode) || ::faccessat(folder, targetName, W_OK, AT_EACCESS) != 0)
+        {
+            return nullptr;
+        }
+        file->m_existing = existing;
+    }
+    else if (errno != ENOENT)
+    {
+        return nullptr;
+    }
+
     // Private until it takes an existing target's rights; a new file gets
     // what any new file gets under the umask.
-    mode_t const mode = exists ? 0600 : 0666;
-
-    int descriptor = -1;
-    fs::path name;
+    mode_t const mode = file->m_existing ? 0600 : 0666;
     if (unnamedFilesCanBeNamed())
     {
-        descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        file->m_descriptor = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     }
-    if (descriptor < 0)
+    if (file->m_descriptor < 0)
     {
-        std::optional<fs::path> const taken = takeFreeName(folder, [&](fs::path const& candidate) {
-            descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-            return descriptor >= 0;
+        std::optional<std::string> taken = takeFreeName([&](std::string const& candidate) {
+            file->m_descriptor =
+                ::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            return file->m_descriptor >= 0;
         });
         if (!taken)
         {
             return nullptr;
         }
-        name = *taken;
+        file->m_name = std::move(*taken);
     }
-    std::unique_ptr<ReplacementFile> file(new ReplacementFile(*resolved, descriptor, std::move(name)));
-    if (exists)
-    {
-        // Owner first: a change of owner clears set-id bits that the mode then
-        // restores. A process that may not give the file away keeps it as its
-        // own, with the target's mode.
-        if (::fchown(descriptor, existing.st_uid, existing.st_gid) != 0 && errno != EPERM)
-        {
-            return nullptr;
-        }
-        if (::fchmod(descriptor, existing.st_mode & 07777) != 0)
-        {
-            return nullptr;
-        }
-    }
+    file->m_writePath = unnamedFilesCanBeNamed() ? descriptorPath(file->m_descriptor) : folderPath / file->m_name;
     return file;
 }
 
-ReplacementFile::ReplacementFile(fs::path target, int descriptor, fs::path name)
-    : m_target(std::move(target)),
-      m_descriptor(descriptor),
-      m_name(std::move(name)),
-      m_writePath(unnamedFilesCanBeNamed() ? descriptorPath(descriptor) : m_name),
-      m_committed(false)
+ReplacementFile::ReplacementFile(int folder, std::string targetName)
+    : m_folder(folder), m_targetName(std::move(targetName)), m_descriptor(-1), m_committed(false)
 {
 }
 
 ReplacementFile::~ReplacementFile()
 {
-    ::close(m_descriptor);
+    if (m_descriptor >= 0)
+    {
+        ::close(m_descriptor);
+    }
     if (!m_committed && !m_name.empty())
     {
-        ::unlink(m_name.c_str());
+        ::unlinkat(m_folder, m_name.c_str(), 0);
     }
+    ::close(m_folder);
 }
 
 fs::path const& ReplacementFile::writePath() const
@@ -171,11 +171,45 @@ fs::path const& ReplacementFile::writePath() const
     return m_writePath;
 }
 
+// Given once the bytes are written: a mode that denies its owner writing
+// would have refused the stream, and a write by an owner without privilege
+// clears the set-id bits.
+bool ReplacementFile::takeTargetsRights() const
+{
+    if (!m_existing)
+    {
+        return true;
+    }
+    mode_t mode = m_existing->st_mode & 07777;
+    // Owner first: a change of owner clears set-id bits that the mode then
+    // restores.
+    if (::fchown(m_descriptor, m_existing->st_uid, m_existing->st_gid) != 0)
+    {
+        if (errno != EPERM)
+        {
+            return false;
+        }
+        // The process may not give the file away, so it stays the process's
+        // own; a set-user-ID bit would now name the wrong user. The group
+        // is kept where the process belongs to it.
+        mode &= ~static_cast<mode_t>(S_ISUID);
+        if (::fchown(m_descriptor, static_cast<uid_t>(-1), m_existing->st_gid) != 0)
+        {
+            if (errno != EPERM)
+            {
+                return false;
+            }
+            mode &= ~static_cast<mode_t>(S_ISGID);
+        }
+    }
+    return ::fchmod(m_descriptor, mode) == 0;
+}
+
 bool ReplacementFile::commit()
 {
     // Renamed before its data is on the disk, a crash could leave an empty
     // file where the good one was.
-    if (::fdatasync(m_descriptor) != 0)
+    if (::fdatasync(m_descriptor) != 0 || !takeTargetsRights())
     {
         return false;
     }
@@ -183,18 +217,17 @@ bool ReplacementFile::commit()
     {
         // A link cannot replace a file, so the unnamed file is named beside
         // the target first and then renamed over it.
-        fs::path const folder = m_target.has_parent_path() ? m_target.parent_path() : fs::path(".");
         std::string const from = descriptorPath(m_descriptor).string();
-        std::optional<fs::path> const named = takeFreeName(folder, [&](fs::path const& candidate) {
-            return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        std::optional<std::string> named = takeFreeName([&](std::string const& candidate) {
+            return ::linkat(AT_FDCWD, from.c_str(), m_folder, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
         });
         if (!named)
         {
             return false;
         }
-        m_name = *named;
+        m_name = std::move(*named);
     }
-    m_committed = ::rename(m_name.c_str(), m_target.c_str()) == 0;
+    m_committed = ::renameat(m_folder, m_name.c_str(), m_folder, m_targetName.c_str()) == 0;
     return m_committed;
 }
 
