@@ -1,10 +1,14 @@
 #include "DxtTestSupport.h"
+#include "RegionOfLargerMatrix.h"
 
 #include "Kalvio/Encoder.h"
 #include "Kalvio/FrameSinkDestination.h"
 #include "Kalvio/FullFrame.h"
 #include "Kalvio/FullFrameFormat.h"
 #include "Kalvio/IImageFrame.h"
+#include "Kalvio/ImageRGBtoYCoCgDXT5.h"
+#include "Kalvio/ImageYCoCgDXT5toRGB.h"
+#include "Kalvio/PackedFrame.h"
 #include "Kalvio/PackedFrameFormat.h"
 
 #include <gtest/gtest.h>
@@ -206,4 +210,40 @@ TEST(DxtFrames, ASmoothPictureComesBackWithinTheSchemesError)
     EXPECT_GE(ycocg.psnr, 43.0);
     EXPECT_LE(plain.maxError, 7);
     EXPECT_GE(plain.psnr, 40.5);
+}
+
+// Kernels address pixels and blocks through the matrix's row step: a frame
+// that is a region of a larger picture encodes and decodes as a contiguous
+// copy of it.
+TEST(DxtFrames, EveryConversionReadsARegionOfALargerPictureAsItsContiguousCopy)
+{
+    int const blockRows = 2;
+    int const blockCols = 3;
+    cv::RNG rng(20240919);
+    for (auto const& [key, conversion] : Kalvio::ImageRGBtoYCoCgDXT5::yccConversion)
+    {
+        auto const& [source, destination] = key;
+        SCOPED_TRACE(Vantrel::FrameFormat::toString(source) + " -> " + Vantrel::FrameFormat::toString(destination));
+        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::FullFrame>(
+            source, Vantrel::FullFrame::openCvType.at(source), 4 * blockRows, 4 * blockCols, rng,
+            [&](Vantrel::FullFrame const& frame) {
+                return Kalvio::ImageRGBtoYCoCgDXT5(destination).convert(frame).image();
+            });
+        ASSERT_FALSE(results.regionIsContinuous);
+        EXPECT_EQ(results.fromRegion, results.fromCopy);
+        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
+    }
+    for (auto const& [key, conversion] : Kalvio::ImageYCoCgDXT5toRGB::rgbConversion)
+    {
+        auto const& [source, destination] = key;
+        SCOPED_TRACE(Vantrel::FrameFormat::toString(source) + " -> " + Vantrel::FrameFormat::toString(destination));
+        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::PackedFrame>(
+            source, Vantrel::PackedFrame::openCvType.at(source), blockRows, blockCols, rng,
+            [&](Vantrel::PackedFrame const& frame) {
+                return Kalvio::ImageYCoCgDXT5toRGB(destination).convert(frame).image();
+            });
+        ASSERT_FALSE(results.regionIsContinuous);
+        EXPECT_EQ(results.fromRegion, results.fromCopy);
+        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
+    }
 }

@@ -1,6 +1,7 @@
 #include "MediaTestSupport.h"
 
 #include "MediaFileBytes.h"
+#include "MemoryFileStream.h"
 
 #include "Kalvio/FileStream.h"
 #include "Kalvio/FileStreamFactory.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace MediaTest;
@@ -212,6 +215,107 @@ TEST(VantrelMediaFileReader, RefusesHostileFilesWithoutTakingMoreMemoryThanTheFi
     }
 }
 
+namespace
+{
+
+// A file whose reads fail from a given byte on, as on a disk that reports an
+// input/output error: the stream fails without having reached the end of the file.
+class ReadErrorFileStream : public vnttest::MemoryFileStream
+{
+public:
+    ReadErrorFileStream(ByteVector const& file, std::streamoff failingFromByte)
+        : MemoryFileStream(file.data(), file.size()), m_failingFromByte(failingFromByte)
+    {
+    }
+
+    void read(char* buffer, long count) override
+    {
+        if (m_failed)
+        {
+            return;
+        }
+        std::streamoff const position = tellg();
+        if (position + count <= m_failingFromByte)
+        {
+            MemoryFileStream::read(buffer, count);
+            return;
+        }
+        MemoryFileStream::read(buffer, static_cast<long>(std::max<std::streamoff>(m_failingFromByte - position, 0)));
+        m_failed = true;
+    }
+    bool fail() override { return m_failed || MemoryFileStream::fail(); }
+    bool good() override { return !m_failed && MemoryFileStream::good(); }
+    void clear() override
+    {
+        m_failed = false;
+        MemoryFileStream::clear();
+    }
+
+private:
+    std::streamoff m_failingFromByte;
+    bool m_failed = false;
+};
+
+class StreamFactory : public IFileStreamFactory
+{
+public:
+    explicit StreamFactory(std::function<std::unique_ptr<IFileStream>()> make) : m_make(std::move(make)) {}
+    std::unique_ptr<IFileStream> create() const override { return m_make(); }
+
+private:
+    std::function<std::unique_ptr<IFileStream>()> m_make;
+};
+
+struct StreamFaultCase
+{
+    char const* name;
+    std::function<std::unique_ptr<IFileStream>()> makeStream;
+    // Empty: the read succeeds.
+    std::string message;
+};
+
+} // namespace
+
+// The stream the factory gives, or its reads, fail. The path opened is only
+// a name here: the bytes come from memory.
+TEST(VantrelMediaFileReader, RefusesStreamsThatCannotBeMadeOrFailWhileReading)
+{
+    testPool();
+    ByteVector const pixels = counting(24);
+    ByteVector const file = mediaFile(0x200, 4, 2, 4, 2, pixels);
+    auto failingFromByte = [&file](std::streamoff byte) {
+        return [&file, byte] { return std::make_unique<ReadErrorFileStream>(file, byte); };
+    };
+    StreamFaultCase const cases[] = {
+        {"factory makes no stream", []() -> std::unique_ptr<IFileStream> { return nullptr; },
+         "Could not create filestream object"},
+        {"read error in the media header", failingFromByte(10), "Media file is bad"},
+        {"read error in the frame header", failingFromByte(22), "Media file is bad"},
+        {"read error in the pixel data", failingFromByte(40), "Media file is bad"},
+        {"no read error before the end", failingFromByte(static_cast<std::streamoff>(file.size())), ""},
+    };
+    std::filesystem::path const path = "no-such-folder/faulty.vnt";
+    for (StreamFaultCase const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StreamFactory const factory(c.makeStream);
+        VantrelMediaFileReader reader(factory);
+        ReadOutcome const outcome = outcomeOf([&] {
+            reader.openMediaFile(path);
+            return reader.readFrame();
+        });
+        EXPECT_EQ(outcome.message, c.message);
+        if (c.message.empty())
+        {
+            ASSERT_TRUE(outcome.frame);
+            EXPECT_EQ(frameBytes(*outcome.frame), pixels);
+            continue;
+        }
+        EXPECT_TRUE(outcome.mediaFileAccess);
+        EXPECT_EQ(outcome.filePath, path.string());
+    }
+}
+
 TEST(VantrelMediaFileReader, OneOpenServesOneRead)
 {
     testPool();
@@ -257,6 +361,16 @@ TEST(VantrelMediaFileReader, ReadModesThatThisBuildCannotServe)
     EXPECT_EQ(pool.largestRequest(), 6u) << "the pixels were read";
     EXPECT_EQ(messageOf([&] { reader.mediaHeader(); }), "Media header not available, check the file is open")
         << "and the file closed";
+
+    // Only the four pairs of buffered or direct, image or texture, have a reader;
+    // the numbers are printed signed.
+    EXPECT_EQ(messageOf([&] { reader.setReadFrameFunction(FileCacheMode(-1), Vantrel::FrameType::Image); }),
+              "Frame reader not available for combination of file cache mode -1 and frame type 0");
+    EXPECT_EQ(messageOf([&] { reader.frameReadMode(Vantrel::FrameType(2)); }),
+              "Frame reader not available for combination of file cache mode 0 and frame type 2");
+    reader.openMediaFile(folder.file("a.vnt"));
+    EXPECT_EQ(messageOf([&] { reader.readFrame(); }), "Not built with OpenGL support")
+        << "the texture read stays selected";
 
     EXPECT_EQ(messageOf([] { VantrelMediaFileReader::rawDataImageFrameCreator(F::YCBCR_ITU_T871_YCBCR_U10()); }),
               "Raw frame creator not available for frame format  YCbCr_ITU_T871_U10_YCbCr");

@@ -1,6 +1,8 @@
 // The fourteen fragment programs, each drawn once per case on the software
 // renderer with the uniforms the texture processors set, every output byte
-// compared with the program's own rule computed here. These are not the CPU
+// compared with the program's own rule computed here. The programs that work
+// in pixel groups run over rows of three groups or more, in two rows, so the
+// texel arithmetic past the first group and the first row is checked too. These are not the CPU
 // codecs' rules: the programs differ from them by design (their own chroma
 // constants, truncation, single precision).
 #include "GlTestSupport.h"
@@ -521,32 +523,33 @@ using FragmentPrograms = GlTest;
 TEST_F(FragmentPrograms, CopyAndThreeByteRgb)
 {
     using Shaders = Kalvio::TextureColourspace;
-    ByteVector const bgra = pattern(2 * 5 * 4, 1);
-    ByteVector const threeBytes = pattern(2 * 8 * 3, 2);
+    ByteVector const bgra = pattern(2 * 13 * 4, 1);
+    ByteVector const threeBytes = pattern(2 * 13 * 3, 2);
     auto const unpackBGR = [&](FrameFormat const& to, int rows, int cols) {
         return unpack3Byte(true, to, rows, cols, threeBytes);
     };
     std::vector<Case> const cases = {
         {"copy, made opaque", Shaders::shaderBGRToBGRA(), F::BGRA_U8(), 2, 3, bgra, F::BGRA_U8(),
          {{"oglTexWidth", 3}}, copyOpaque(F::BGRA_U8(), F::BGRA_U8(), 2, 3, bgra)},
-        // Five pixels in four texels, the last pixel from the last texel alone.
-        {"BGR to BGRA", Shaders::shaderBGRAPackedBGRToBGRA(), F::BGR_U8(), 2, 5, threeBytes, F::BGRA_U8(),
-         {{"oglTexWidth", 4}}, unpackBGR(F::BGRA_U8(), 2, 5)},
-        {"BGR to RGBA", Shaders::shaderBGRAPackedBGRToBGRA(), F::BGR_U8(), 1, 8, threeBytes, F::RGBA_U8(),
-         {{"oglTexWidth", 6}}, unpackBGR(F::RGBA_U8(), 1, 8)},
+        // Thirteen pixels in ten texels: three groups of four pixels in three
+        // texels, then a last pixel from the last texel alone.
+        {"BGR to BGRA", Shaders::shaderBGRAPackedBGRToBGRA(), F::BGR_U8(), 2, 13, threeBytes, F::BGRA_U8(),
+         {{"oglTexWidth", 10}}, unpackBGR(F::BGRA_U8(), 2, 13)},
+        {"BGR to RGBA", Shaders::shaderBGRAPackedBGRToBGRA(), F::BGR_U8(), 2, 12, threeBytes, F::RGBA_U8(),
+         {{"oglTexWidth", 9}}, unpackBGR(F::RGBA_U8(), 2, 12)},
         // The same bytes read as RGB: red and blue change places.
-        {"RGB to BGRA", Shaders::shaderBGRAPackedRGBToBGRA(), F::RGB_U8(), 2, 5, threeBytes, F::BGRA_U8(),
-         {{"oglTexWidth", 4}}, unpack3Byte(false, F::BGRA_U8(), 2, 5, threeBytes)},
-        {"RGB to RGBA", Shaders::shaderBGRAPackedRGBToBGRA(), F::RGB_U8(), 1, 8, threeBytes, F::RGBA_U8(),
-         {{"oglTexWidth", 6}}, unpack3Byte(false, F::RGBA_U8(), 1, 8, threeBytes)},
-        {"BGRA to BGR", Shaders::shaderBGRAToBGRAPackedBGR(), F::BGRA_U8(), 2, 5, bgra, F::BGR_U8(),
-         {{"oglTexWidth", 5}}, pack3Byte(true, F::BGRA_U8(), 2, 5, bgra)},
-        {"RGBA to BGR", Shaders::shaderBGRAToBGRAPackedBGR(), F::RGBA_U8(), 1, 8, bgra, F::BGR_U8(),
-         {{"oglTexWidth", 8}}, pack3Byte(true, F::RGBA_U8(), 1, 8, bgra)},
-        {"BGRA to RGB", Shaders::shaderRGBAToBGRAPackedRGB(), F::BGRA_U8(), 2, 5, bgra, F::RGB_U8(),
-         {{"oglTexWidth", 5}}, pack3Byte(false, F::BGRA_U8(), 2, 5, bgra)},
-        {"RGBA to RGB", Shaders::shaderRGBAToBGRAPackedRGB(), F::RGBA_U8(), 1, 8, bgra, F::RGB_U8(),
-         {{"oglTexWidth", 8}}, pack3Byte(false, F::RGBA_U8(), 1, 8, bgra)},
+        {"RGB to BGRA", Shaders::shaderBGRAPackedRGBToBGRA(), F::RGB_U8(), 2, 13, threeBytes, F::BGRA_U8(),
+         {{"oglTexWidth", 10}}, unpack3Byte(false, F::BGRA_U8(), 2, 13, threeBytes)},
+        {"RGB to RGBA", Shaders::shaderBGRAPackedRGBToBGRA(), F::RGB_U8(), 2, 12, threeBytes, F::RGBA_U8(),
+         {{"oglTexWidth", 9}}, unpack3Byte(false, F::RGBA_U8(), 2, 12, threeBytes)},
+        {"BGRA to BGR", Shaders::shaderBGRAToBGRAPackedBGR(), F::BGRA_U8(), 2, 13, bgra, F::BGR_U8(),
+         {{"oglTexWidth", 13}}, pack3Byte(true, F::BGRA_U8(), 2, 13, bgra)},
+        {"RGBA to BGR", Shaders::shaderBGRAToBGRAPackedBGR(), F::RGBA_U8(), 2, 12, bgra, F::BGR_U8(),
+         {{"oglTexWidth", 12}}, pack3Byte(true, F::RGBA_U8(), 2, 12, bgra)},
+        {"BGRA to RGB", Shaders::shaderRGBAToBGRAPackedRGB(), F::BGRA_U8(), 2, 13, bgra, F::RGB_U8(),
+         {{"oglTexWidth", 13}}, pack3Byte(false, F::BGRA_U8(), 2, 13, bgra)},
+        {"RGBA to RGB", Shaders::shaderRGBAToBGRAPackedRGB(), F::RGBA_U8(), 2, 12, bgra, F::RGB_U8(),
+         {{"oglTexWidth", 12}}, pack3Byte(false, F::RGBA_U8(), 2, 12, bgra)},
     };
     runAll(cases);
 }
@@ -580,7 +583,7 @@ TEST_F(FragmentPrograms, RgbToYCbCr422)
     auto const yuyv = P::YCBCR_ITU_T871_YUYV_422_U8();
     auto const nineVn = P::YCBCR_ITU_T871_9VN_422_U10();
     // White, red, blue pairs first, then anything.
-    ByteVector bgra = pattern(2 * 8 * 4, 4);
+    ByteVector bgra = pattern(2 * 24 * 4, 4);
     ByteVector const edges = {255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255, 9,
                          255, 0, 0, 255, 255, 0, 0, 255};
     std::copy(edges.begin(), edges.end(), bgra.begin());
@@ -599,8 +602,8 @@ TEST_F(FragmentPrograms, RgbToYCbCr422)
         return Uniforms{{"inputRange", range}, {"inputSwizzle", argb ? 1.0f : 0.0f}};
     };
     std::vector<Case> const cases = {
-        {"BGRA to YUYV-422", Shaders::shaderBGRAToYUYV(), F::BGRA_U8(), 2, 4, bgra, yuyv, uniforms(4, 1, false),
-         rgbToYuyv(F::BGRA_U8(), 1, false, 2, 4, bgra)},
+        {"BGRA to YUYV-422", Shaders::shaderBGRAToYUYV(), F::BGRA_U8(), 2, 8, bgra, yuyv, uniforms(8, 1, false),
+         rgbToYuyv(F::BGRA_U8(), 1, false, 2, 8, bgra)},
         {"RGBA to YUYV-422", Shaders::shaderBGRAToYUYV(), F::RGBA_U8(), 1, 8, bgra, yuyv, uniforms(8, 1, false),
          rgbToYuyv(F::RGBA_U8(), 1, false, 1, 8, bgra)},
         {"ARGB to YUYV-422", Shaders::shaderBGRAToYUYV(), F::ARGB_U8(), 1, 8, bgra, yuyv, uniforms(8, 1, true),
@@ -609,10 +612,11 @@ TEST_F(FragmentPrograms, RgbToYCbCr422)
          uniforms(8, fromU15plus1, true), rgbToYuyv(F::ARGB_U15plus1(), fromU15plus1, true, 1, 8, shorts)},
         {"float BGRA to YUYV-422", Shaders::shaderBGRAToYUYV(), F::BGRA_F32(), 1, 8, floats, yuyv,
          uniforms(8, 1, false), rgbToYuyv(F::BGRA_F32(), 1, false, 1, 8, floats)},
-        {"BGRA to 9VN-422", Shaders::shaderBGRATo9vn10bit422(), F::BGRA_U8(), 2, 8, bgra, nineVn,
-         uniforms9vn(1, false), rgbTo9vn422(F::BGRA_U8(), 1, false, 2, 8, bgra)},
-        {"ARGB to 9VN-422", Shaders::shaderBGRATo9vn10bit422(), F::ARGB_U8(), 1, 8, bgra, nineVn,
-         uniforms9vn(1, true), rgbTo9vn422(F::ARGB_U8(), 1, true, 1, 8, bgra)},
+        // Three groups of eight pixels in five texels a row.
+        {"BGRA to 9VN-422", Shaders::shaderBGRATo9vn10bit422(), F::BGRA_U8(), 2, 24, bgra, nineVn,
+         uniforms9vn(1, false), rgbTo9vn422(F::BGRA_U8(), 1, false, 2, 24, bgra)},
+        {"ARGB to 9VN-422", Shaders::shaderBGRATo9vn10bit422(), F::ARGB_U8(), 2, 24, bgra, nineVn,
+         uniforms9vn(1, true), rgbTo9vn422(F::ARGB_U8(), 1, true, 2, 24, bgra)},
         {"16-bit ARGB to 9VN-422", Shaders::shaderBGRATo9vn10bit422(), F::ARGB_U15plus1(), 1, 8, shorts, nineVn,
          uniforms9vn(fromU15plus1, true), rgbTo9vn422(F::ARGB_U15plus1(), fromU15plus1, true, 1, 8, shorts)},
         {"float BGRA to 9VN-422", Shaders::shaderBGRATo9vn10bit422(), F::BGRA_F32(), 1, 8, floats, nineVn,
@@ -641,7 +645,7 @@ TEST_F(FragmentPrograms, NineVn422WorkedValues)
 TEST_F(FragmentPrograms, TwelveBitRgbUnpacking)
 {
     using Shaders = Kalvio::TextureToFullFrame;
-    ByteVector groups = pattern(2 * 36, 5);
+    ByteVector groups = pattern(2 * 3 * 36, 5);
     // Samples of 4095 and 0 in the first pair of either layout.
     std::fill(groups.begin(), groups.begin() + 4, 0xFF);
     std::fill(groups.begin() + 4, groups.begin() + 9, 0x00);
@@ -654,8 +658,9 @@ TEST_F(FragmentPrograms, TwelveBitRgbUnpacking)
     auto const dpx = Layout::DpxPacked;
     auto const smpte = Layout::Smpte2110;
     std::vector<Case> const cases = {
-        {"RGB DPX packed to BGRA", Shaders::shaderUnpackRGB12bitLsbDpxToBGRA(), P::RGB_DPX_PACKED_U12(), 2, 8,
-         groups, F::BGRA_U8(), uniforms(9, 1, true, false), unpack12Bit(dpx, true, 1, F::BGRA_U8(), 2, 8, groups)},
+        // Three groups of eight pixels in nine texels a row.
+        {"RGB DPX packed to BGRA", Shaders::shaderUnpackRGB12bitLsbDpxToBGRA(), P::RGB_DPX_PACKED_U12(), 2, 24,
+         groups, F::BGRA_U8(), uniforms(27, 1, true, false), unpack12Bit(dpx, true, 1, F::BGRA_U8(), 2, 24, groups)},
         // Two pixels: nine bytes in three texels.
         {"BGR DPX packed to 16-bit ARGB", Shaders::shaderUnpackRGB12bitLsbDpxToBGRA(), P::BGR_DPX_PACKED_U12(), 1, 2,
          groups, F::ARGB_U15plus1(), uniforms(3, toU15plus1, false, true),
@@ -665,8 +670,8 @@ TEST_F(FragmentPrograms, TwelveBitRgbUnpacking)
         {"BGR DPX packed to RGBA", Shaders::shaderUnpackRGB12bitLsbDpxToBGRA(), P::BGR_DPX_PACKED_U12(), 1, 8,
          groups, F::RGBA_U8(), uniforms(9, 1, false, false), unpack12Bit(dpx, false, 1, F::RGBA_U8(), 1, 8, groups)},
         {"RGB SMPTE 2110 to 16-bit BGRA", Shaders::shaderUnpackRGB12bitMsbSmpte2110ToBGRA(), P::RGB_SMPTE_2110_U12(),
-         2, 8, groups, F::BGRA_U16(), uniforms(9, 1, true, false),
-         unpack12Bit(smpte, true, 1, F::BGRA_U16(), 2, 8, groups)},
+         2, 24, groups, F::BGRA_U16(), uniforms(27, 1, true, false),
+         unpack12Bit(smpte, true, 1, F::BGRA_U16(), 2, 24, groups)},
         {"BGR SMPTE 2110 to ARGB", Shaders::shaderUnpackRGB12bitMsbSmpte2110ToBGRA(), P::BGR_SMPTE_2110_U12(), 1, 2,
          groups, F::ARGB_U8(), uniforms(3, 1, false, true), unpack12Bit(smpte, false, 1, F::ARGB_U8(), 1, 2, groups)},
         {"RGB SMPTE 2110 to float BGRA", Shaders::shaderUnpackRGB12bitMsbSmpte2110ToBGRA(), P::RGB_SMPTE_2110_U12(),
@@ -682,7 +687,7 @@ TEST_F(FragmentPrograms, TwelveBitRgbUnpacking)
 TEST_F(FragmentPrograms, TwelveBitRgbPacking)
 {
     using Shaders = Kalvio::TextureToPackedFrame;
-    ByteVector const bgra = pattern(2 * 8 * 4, 6);
+    ByteVector const bgra = pattern(2 * 24 * 4, 6);
     ByteVector const shorts = fromShorts({32768, 32768, 0, 16384, 1, 2, 3, 4, 32767, 32768, 30000, 20000,
                                      100, 200, 300, 400, 32768, 0, 32768, 0, 5, 10, 15, 20,
                                      12345, 23456, 3456, 4567, 8, 16, 32, 64});
@@ -698,15 +703,16 @@ TEST_F(FragmentPrograms, TwelveBitRgbPacking)
     auto const dpx = Layout::DpxPacked;
     auto const smpte = Layout::Smpte2110;
     std::vector<Case> const cases = {
-        {"BGRA to RGB DPX packed", Shaders::shaderPackBGRAtoRGB12bitLsbDpx(), F::BGRA_U8(), 2, 8, bgra,
-         P::RGB_DPX_PACKED_U12(), uniforms(1, false, true), pack12Bit(dpx, true, F::BGRA_U8(), 1, 2, 8, bgra)},
+        // Three groups of eight pixels in nine texels a row.
+        {"BGRA to RGB DPX packed", Shaders::shaderPackBGRAtoRGB12bitLsbDpx(), F::BGRA_U8(), 2, 24, bgra,
+         P::RGB_DPX_PACKED_U12(), uniforms(1, false, true), pack12Bit(dpx, true, F::BGRA_U8(), 1, 2, 24, bgra)},
         {"float BGRA to BGR DPX packed", Shaders::shaderPackBGRAtoRGB12bitLsbDpx(), F::BGRA_F32(), 1, 8, floats,
          P::BGR_DPX_PACKED_U12(), uniforms(1, false, false), pack12Bit(dpx, false, F::BGRA_F32(), 1, 1, 8, floats)},
         {"16-bit ARGB to RGB DPX packed", Shaders::shaderPackBGRAtoRGB12bitLsbDpx(), F::ARGB_U15plus1(), 1, 8, shorts,
          P::RGB_DPX_PACKED_U12(), uniforms(fromU15plus1, true, true),
          pack12Bit(dpx, true, F::ARGB_U15plus1(), fromU15plus1, 1, 8, shorts)},
-        {"ARGB to RGB SMPTE 2110", Shaders::shaderPackBGRAtoRGB12bitMsbSmpte2110(), F::ARGB_U8(), 2, 8, bgra,
-         P::RGB_SMPTE_2110_U12(), uniforms(1, true, true), pack12Bit(smpte, true, F::ARGB_U8(), 1, 2, 8, bgra)},
+        {"ARGB to RGB SMPTE 2110", Shaders::shaderPackBGRAtoRGB12bitMsbSmpte2110(), F::ARGB_U8(), 2, 24, bgra,
+         P::RGB_SMPTE_2110_U12(), uniforms(1, true, true), pack12Bit(smpte, true, F::ARGB_U8(), 1, 2, 24, bgra)},
         // Two pixels: nine bytes in three texels.
         {"RGBA to BGR SMPTE 2110", Shaders::shaderPackBGRAtoRGB12bitMsbSmpte2110(), F::RGBA_U8(), 1, 2, bgra,
          P::BGR_SMPTE_2110_U12(), uniforms(1, false, false), pack12Bit(smpte, false, F::RGBA_U8(), 1, 1, 2, bgra)},
@@ -722,42 +728,45 @@ TEST_F(FragmentPrograms, YCbCr422ToRgb)
     auto const yuyv = P::YCBCR_ITU_T871_YUYV_422_U8();
     auto const nineVn = P::YCBCR_ITU_T871_9VN_422_U10();
     ByteVector const yuyvBytes = pattern(2 * 4 * 4, 7);
-    ByteVector const nineVnBytes = pattern(2 * 20, 8);
+    ByteVector const nineVnBytes = pattern(2 * 3 * 20, 8);
     // The YUYV program also declares the interlacing and colour-space choices.
-    auto const yuyvUniforms = [](float range, bool argb) {
+    auto const yuyvUniforms = [](float width, float range, bool argb) {
         return Uniforms{{"outputRange", range},
-                        {"oglTexWidth", 2},
+                        {"oglTexWidth", width},
                         {"deInterlaceMode", 0},
                         {"colourSpace", 0},
                         {"outputSwizzle", argb ? 1.0f : 0.0f}};
     };
-    auto const nineVnUniforms = [](float range, bool argb) {
-        return Uniforms{{"outputRange", range}, {"oglTexWidth", 5}, {"outputSwizzle", argb ? 1.0f : 0.0f}};
+    auto const nineVnUniforms = [](float width, float range, bool argb) {
+        return Uniforms{{"outputRange", range}, {"oglTexWidth", width}, {"outputSwizzle", argb ? 1.0f : 0.0f}};
     };
-    auto const highByteUniforms = [](bool argb) {
-        return Uniforms{{"oglTexWidth", 5}, {"outputSwizzle", argb ? 1.0f : 0.0f}};
+    auto const highByteUniforms = [](float width, bool argb) {
+        return Uniforms{{"oglTexWidth", width}, {"outputSwizzle", argb ? 1.0f : 0.0f}};
     };
     std::vector<Case> const cases = {
-        {"YUYV-422 to BGRA", Shaders::shaderYCbCr422ToBGRA(), yuyv, 2, 4, yuyvBytes, F::BGRA_U8(),
-         yuyvUniforms(1, false), yuyvToRgb(1, F::BGRA_U8(), 2, 4, yuyvBytes)},
+        // Four pairs in four texels a row.
+        {"YUYV-422 to BGRA", Shaders::shaderYCbCr422ToBGRA(), yuyv, 2, 8, yuyvBytes, F::BGRA_U8(),
+         yuyvUniforms(4, 1, false), yuyvToRgb(1, F::BGRA_U8(), 2, 8, yuyvBytes)},
         {"YUYV-422 to ARGB", Shaders::shaderYCbCr422ToBGRA(), yuyv, 1, 4, yuyvBytes, F::ARGB_U8(),
-         yuyvUniforms(1, true), yuyvToRgb(1, F::ARGB_U8(), 1, 4, yuyvBytes)},
+         yuyvUniforms(2, 1, true), yuyvToRgb(1, F::ARGB_U8(), 1, 4, yuyvBytes)},
         {"YUYV-422 to 16-bit ARGB", Shaders::shaderYCbCr422ToBGRA(), yuyv, 1, 4, yuyvBytes, F::ARGB_U15plus1(),
-         yuyvUniforms(toU15plus1, true), yuyvToRgb(toU15plus1, F::ARGB_U15plus1(), 1, 4, yuyvBytes)},
-        {"YUYV-422 to float BGRA", Shaders::shaderYCbCr422ToBGRA(), yuyv, 2, 4, yuyvBytes, F::BGRA_F32(),
-         yuyvUniforms(1, false), yuyvToRgb(1, F::BGRA_F32(), 2, 4, yuyvBytes)},
-        {"9VN-422 to float BGRA", Shaders::shader2VUY10BitToBGRA(), nineVn, 2, 8, nineVnBytes, F::BGRA_F32(),
-         nineVnUniforms(1, false), nineVn422ToRgb(true, 1, F::BGRA_F32(), 2, 8, nineVnBytes)},
+         yuyvUniforms(2, toU15plus1, true), yuyvToRgb(toU15plus1, F::ARGB_U15plus1(), 1, 4, yuyvBytes)},
+        {"YUYV-422 to float BGRA", Shaders::shaderYCbCr422ToBGRA(), yuyv, 2, 8, yuyvBytes, F::BGRA_F32(),
+         yuyvUniforms(4, 1, false), yuyvToRgb(1, F::BGRA_F32(), 2, 8, yuyvBytes)},
+        // Three groups of four pairs in five texels a row.
+        {"9VN-422 to float BGRA", Shaders::shader2VUY10BitToBGRA(), nineVn, 2, 24, nineVnBytes, F::BGRA_F32(),
+         nineVnUniforms(15, 1, false), nineVn422ToRgb(true, 1, F::BGRA_F32(), 2, 24, nineVnBytes)},
         {"9VN-422 to 16-bit BGRA", Shaders::shader2VUY10BitToBGRA(), nineVn, 1, 8, nineVnBytes, F::BGRA_U16(),
-         nineVnUniforms(1, false), nineVn422ToRgb(true, 1, F::BGRA_U16(), 1, 8, nineVnBytes)},
+         nineVnUniforms(5, 1, false), nineVn422ToRgb(true, 1, F::BGRA_U16(), 1, 8, nineVnBytes)},
         {"9VN-422 to 16-bit ARGB", Shaders::shader2VUY10BitToBGRA(), nineVn, 1, 8, nineVnBytes, F::ARGB_U15plus1(),
-         nineVnUniforms(toU15plus1, true), nineVn422ToRgb(true, toU15plus1, F::ARGB_U15plus1(), 1, 8, nineVnBytes)},
-        {"9VN-422 high bytes to BGRA", Shaders::shader2VUY10BitToBGRA8Bit(), nineVn, 2, 8, nineVnBytes,
-         F::BGRA_U8(), highByteUniforms(false), nineVn422ToRgb(false, 1, F::BGRA_U8(), 2, 8, nineVnBytes)},
+         nineVnUniforms(5, toU15plus1, true),
+         nineVn422ToRgb(true, toU15plus1, F::ARGB_U15plus1(), 1, 8, nineVnBytes)},
+        {"9VN-422 high bytes to BGRA", Shaders::shader2VUY10BitToBGRA8Bit(), nineVn, 2, 24, nineVnBytes,
+         F::BGRA_U8(), highByteUniforms(15, false), nineVn422ToRgb(false, 1, F::BGRA_U8(), 2, 24, nineVnBytes)},
         {"9VN-422 high bytes to RGBA", Shaders::shader2VUY10BitToBGRA8Bit(), nineVn, 1, 8, nineVnBytes,
-         F::RGBA_U8(), highByteUniforms(false), nineVn422ToRgb(false, 1, F::RGBA_U8(), 1, 8, nineVnBytes)},
+         F::RGBA_U8(), highByteUniforms(5, false), nineVn422ToRgb(false, 1, F::RGBA_U8(), 1, 8, nineVnBytes)},
         {"9VN-422 high bytes to ARGB", Shaders::shader2VUY10BitToBGRA8Bit(), nineVn, 1, 8, nineVnBytes,
-         F::ARGB_U8(), highByteUniforms(true), nineVn422ToRgb(false, 1, F::ARGB_U8(), 1, 8, nineVnBytes)},
+         F::ARGB_U8(), highByteUniforms(5, true), nineVn422ToRgb(false, 1, F::ARGB_U8(), 1, 8, nineVnBytes)},
     };
     runAll(cases);
 }

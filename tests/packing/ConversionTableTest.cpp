@@ -1,4 +1,5 @@
 #include "PackingTestSupport.h"
+#include "RegionOfLargerMatrix.h"
 
 #include "Kalvio/ConvertToFullFrame.h"
 #include "Kalvio/ConvertToPackedFrame.h"
@@ -143,4 +144,36 @@ TEST(ConversionTables, EveryRouteStepThatPacksOrUnpacksFindsItsRow)
     }
     EXPECT_EQ(unused, expectedUnused);
     EXPECT_FALSE(unpackRowsUsed.empty());
+}
+
+// Kernels address source pixels through the matrix's row step: a frame that
+// is a region of a larger picture packs and unpacks as a contiguous copy of it.
+TEST(ConversionTables, EveryRowReadsARegionOfALargerPictureAsItsContiguousCopy)
+{
+    int const rows = 4;
+    int const cols = 6; // three pixel pairs a row
+    cv::RNG rng(20240917);
+    for (auto const& [key, conversion] : ImageToPackedFrame::packingConversion)
+    {
+        auto const& [source, destination] = key;
+        SCOPED_TRACE(nameOf(source, destination));
+        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::FullFrame>(
+            source, Vantrel::FullFrame::openCvType.at(source), rows, cols, rng,
+            [&](Vantrel::FullFrame const& frame) { return ImageToPackedFrame(destination).convert(frame).image(); });
+        ASSERT_FALSE(results.regionIsContinuous);
+        EXPECT_EQ(results.fromRegion, results.fromCopy);
+        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
+    }
+    for (auto const& [key, conversion] : ImageToFullFrame::packingConversion)
+    {
+        auto const& [source, destination] = key;
+        SCOPED_TRACE(nameOf(source, destination));
+        int const groupCols = static_cast<int>(source.pixelPacking.pixels().cols);
+        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::PackedFrame>(
+            source, Vantrel::PackedFrame::openCvType.at(source), rows, cols / groupCols, rng,
+            [&](Vantrel::PackedFrame const& frame) { return ImageToFullFrame(destination).convert(frame).image(); });
+        ASSERT_FALSE(results.regionIsContinuous);
+        EXPECT_EQ(results.fromRegion, results.fromCopy);
+        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
+    }
 }

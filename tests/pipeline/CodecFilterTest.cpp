@@ -229,6 +229,8 @@ TEST(CodecFilters, StandByProcessorsFailEveryFrame)
     Kalvio::NullImageProcessor image(F::RGB_U8());
     Kalvio::NullTextureProcessor texture(F::RGB_U8());
     EXPECT_EQ(messageOf([&] { image.onNewImage(nullptr); }), "invalid frame");
+    EXPECT_EQ(messageOf([&] { image.onNewImage(PipelineTest::uniformFrame(F::RGB_U8(), 2, 2, {1, 2, 3})); }),
+              "NullImageProcessor::onNewImage not implemented");
     EXPECT_EQ(messageOf([&] { texture.onNewTexture(nullptr); }), "invalid frame");
     EXPECT_EQ(texture.underlyingReasonForNullTextureProcessor(), "not implemented");
     texture.underlyingReasonForNullTextureProcessor("the GPU went away");
@@ -240,12 +242,17 @@ TEST(CodecFilters, StandByProcessorsFailEveryFrame)
 TEST(CodecFilters, AProcessorThatCannotBeMadeIsReplacedByTheStandByOne)
 {
     using Probe = ProbeFilter<RefusingImageProcessor, RefusingTextureProcessor>;
-    auto filter = Probe::create(F::RGB_U8());
-    EXPECT_NE(dynamic_cast<Kalvio::NullImageProcessor*>(&filter->imageProcessor()), nullptr);
-    auto* texture = dynamic_cast<Kalvio::NullTextureProcessor*>(&filter->textureProcessor());
+    Started<Probe> started(F::RGB_U8());
+    EXPECT_NE(dynamic_cast<Kalvio::NullImageProcessor*>(&started.filter->imageProcessor()), nullptr);
+    auto* texture = dynamic_cast<Kalvio::NullTextureProcessor*>(&started.filter->textureProcessor());
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->underlyingReasonForNullTextureProcessor(), "no GPU here");
     EXPECT_EQ(liveImageProcessors, 0);
+
+    // The filter was made all the same; it fails only once a frame with pixels reaches it.
+    EXPECT_EQ(started.fail(PipelineTest::uniformFrame(F::RGB_U8(), 2, 2, {1, 2, 3})),
+              "NullImageProcessor::onNewImage not implemented");
+    EXPECT_EQ(started.sink.frame(), nullptr);
 }
 
 TEST(CodecFilters, AFailureThatIsNotAStdExceptionLeavesCreateAndFreesWhatWasMade)

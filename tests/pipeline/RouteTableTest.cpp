@@ -200,14 +200,20 @@ TEST(RouteTable, RefusedPairs)
 // layouts; the encoder is still built and fails when a frame arrives.
 TEST(RouteTable, YCbCr422ToRgbaBuildsButFailsOnAnImageFrame)
 {
-    for (auto const& source : {P::YCBCR_ITU_T871_YUYV_422_U8(), P::YCBCR_ITU_T871_9VN_422_U10()})
+    // The format texts are written out here rather than taken from toString.
+    std::pair<Vantrel::FrameFormat, std::string> const sources[] = {
+        {P::YCBCR_ITU_T871_YUYV_422_U8(), "YCbCr_ITU_T871_U8_YUYV-422"},
+        {P::YCBCR_ITU_T871_9VN_422_U10(), "YCbCr_ITU_T871_U10_9VN-422"},
+    };
+    for (auto const& [source, sourceText] : sources)
     {
         Encoder encoder(source, F::RGBA_U8());
         EXPECT_EQ(PipelineTest::chainOf(encoder.pipeline().filters()), "ConvertYCbCr42xToRGB");
         FrameSinkDestination destination;
         encoder.connect(&destination);
         encoder.start();
-        EXPECT_THROW(encoder.encodeFrame(Vantrel::PackedFrame::create(source, 2, 2)), std::runtime_error);
+        EXPECT_EQ(messageOf([&] { encoder.encodeFrame(Vantrel::PackedFrame::create(source, 2, 2)); }),
+                  "RGB conversion is not supported from " + sourceText + " to RGBA_U8_RGBA");
         EXPECT_EQ(destination.frame(), nullptr);
         encoder.stop();
     }

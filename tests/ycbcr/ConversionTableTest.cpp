@@ -1,4 +1,5 @@
 #include "YCbCrTestSupport.h"
+#include "RegionOfLargerMatrix.h"
 
 #include "Kalvio/ConvertRGBtoYCbCr42x.h"
 #include "Kalvio/ConvertYCbCr42xToRGB.h"
@@ -183,5 +184,40 @@ TEST(YCbCrConversionTables, EveryRowMatchesAPlainReadingOfTheRulesByteForByte)
         auto const result = Kalvio::ImageYCbCr42xToRGB(destination).onNewImage(packedFrame(source, rows, cols, packed));
         expectPixels(dynamic_cast<Vantrel::ImageFrame const&>(*result),
                      referenceDecode(packed, rows, cols, source, destination));
+    }
+}
+
+// Kernels address pixels through the matrix's row step: a frame that is a
+// region of a larger picture encodes and decodes as a contiguous copy of it.
+TEST(YCbCrConversionTables, EveryRowReadsARegionOfALargerPictureAsItsContiguousCopy)
+{
+    int const rows = 4;
+    int const cols = 6; // three pairs a row, two rows of 4:2:0 blocks
+    cv::RNG rng(20240918);
+    for (auto const& [key, conversion] : Kalvio::ImageRGBtoYCbCr42x::yccConversion)
+    {
+        SCOPED_TRACE(nameOf(key));
+        auto const& [source, destination] = key;
+        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::FullFrame>(
+            source, Vantrel::FullFrame::openCvType.at(source), rows, cols, rng, [&](Vantrel::FullFrame const& frame) {
+                return Kalvio::ImageRGBtoYCbCr42x(destination).convert(frame).image();
+            });
+        ASSERT_FALSE(results.regionIsContinuous);
+        EXPECT_EQ(results.fromRegion, results.fromCopy);
+        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
+    }
+    for (auto const& [key, conversion] : Kalvio::ImageYCbCr42xToRGB::rgbConversion)
+    {
+        SCOPED_TRACE(nameOf(key));
+        auto const& [source, destination] = key;
+        Pixels const group = source.pixelPacking.pixels();
+        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::PackedFrame>(
+            source, Vantrel::PackedFrame::openCvType.at(source), rows / static_cast<int>(group.rows),
+            cols / static_cast<int>(group.cols), rng, [&](Vantrel::PackedFrame const& frame) {
+                return Kalvio::ImageYCbCr42xToRGB(destination).convert(frame).image();
+            });
+        ASSERT_FALSE(results.regionIsContinuous);
+        EXPECT_EQ(results.fromRegion, results.fromCopy);
+        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
     }
 }
