@@ -3,6 +3,7 @@
 #include "Kalvio/Frame.h"
 #include "Kalvio/FrameFormat.h"
 
+#include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
 #include <vector>
@@ -39,9 +40,9 @@ inline std::vector<unsigned char> bytesRowByRow(cv::Mat const& image)
 // matrix is noise: every byte for integer types, 0..1 for float ones.
 // convert takes a FrameClass (FullFrame or PackedFrame) and returns the result's matrix.
 template <typename FrameClass, typename Convert>
-RegionResults resultsOverRegion(Vantrel::FrameFormat const& format, int matrixType, int rows, int cols, cv::RNG& rng,
-                                Convert convert)
+RegionResults resultsOverRegion(Vantrel::FrameFormat const& format, int rows, int cols, cv::RNG& rng, Convert convert)
 {
+    int const matrixType = FrameClass::openCvType.at(format);
     cv::Mat whole(rows + 3, cols + 5, matrixType);
     if (CV_MAT_DEPTH(matrixType) == CV_32F)
     {
@@ -62,6 +63,18 @@ RegionResults resultsOverRegion(Vantrel::FrameFormat const& format, int matrixTy
     results.fromCopy = bytesRowByRow(convert(FrameClass(format, region.clone(), topDown)));
     results.fromMisread = bytesRowByRow(convert(FrameClass(format, misread, topDown)));
     return results;
+}
+
+// The region converts as its contiguous copy does, and the noise is such
+// that a kernel ignoring the row step would have given other bytes.
+template <typename FrameClass, typename Convert>
+void expectRegionConvertsAsItsCopy(Vantrel::FrameFormat const& format, int rows, int cols, cv::RNG& rng,
+                                   Convert convert)
+{
+    RegionResults const results = resultsOverRegion<FrameClass>(format, rows, cols, rng, convert);
+    ASSERT_FALSE(results.regionIsContinuous);
+    EXPECT_EQ(results.fromRegion, results.fromCopy);
+    EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
 }
 
 } // namespace vnttest

@@ -224,26 +224,18 @@ TEST(DxtFrames, EveryConversionReadsARegionOfALargerPictureAsItsContiguousCopy)
     {
         auto const& [source, destination] = key;
         SCOPED_TRACE(Vantrel::FrameFormat::toString(source) + " -> " + Vantrel::FrameFormat::toString(destination));
-        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::FullFrame>(
-            source, Vantrel::FullFrame::openCvType.at(source), 4 * blockRows, 4 * blockCols, rng,
-            [&](Vantrel::FullFrame const& frame) {
+        vnttest::expectRegionConvertsAsItsCopy<Vantrel::FullFrame>(
+            source, 4 * blockRows, 4 * blockCols, rng, [&](Vantrel::FullFrame const& frame) {
                 return Kalvio::ImageRGBtoYCoCgDXT5(destination).convert(frame).image();
             });
-        ASSERT_FALSE(results.regionIsContinuous);
-        EXPECT_EQ(results.fromRegion, results.fromCopy);
-        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
     }
     for (auto const& [key, conversion] : Kalvio::ImageYCoCgDXT5toRGB::rgbConversion)
     {
         auto const& [source, destination] = key;
         SCOPED_TRACE(Vantrel::FrameFormat::toString(source) + " -> " + Vantrel::FrameFormat::toString(destination));
-        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::PackedFrame>(
-            source, Vantrel::PackedFrame::openCvType.at(source), blockRows, blockCols, rng,
-            [&](Vantrel::PackedFrame const& frame) {
+        vnttest::expectRegionConvertsAsItsCopy<Vantrel::PackedFrame>(
+            source, blockRows, blockCols, rng, [&](Vantrel::PackedFrame const& frame) {
                 return Kalvio::ImageYCoCgDXT5toRGB(destination).convert(frame).image();
             });
-        ASSERT_FALSE(results.regionIsContinuous);
-        EXPECT_EQ(results.fromRegion, results.fromCopy);
-        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
     }
 }

@@ -104,6 +104,16 @@ ReadOutcome outcomeOf(Read read)
     return outcome;
 }
 
+// What a new reader makes of the file at path: its first frame or its error.
+ReadOutcome firstFrameOf(IFileStreamFactory const& factory, std::filesystem::path const& path)
+{
+    VantrelMediaFileReader reader(factory);
+    return outcomeOf([&] {
+        reader.openMediaFile(path);
+        return reader.readFrame();
+    });
+}
+
 } // namespace
 
 // Every format with a code, written by the writer and read back: headers and
@@ -196,11 +206,7 @@ TEST(VantrelMediaFileReader, RefusesHostileFilesWithoutTakingMoreMemoryThanTheFi
         SCOPED_TRACE(c.name);
         writeFile(path, c.file);
         pool.resetCounts();
-        VantrelMediaFileReader reader(factory);
-        ReadOutcome const outcome = outcomeOf([&] {
-            reader.openMediaFile(path);
-            return reader.readFrame();
-        });
+        ReadOutcome const outcome = firstFrameOf(factory, path);
         EXPECT_EQ(outcome.message, c.message);
         if (c.message.empty())
         {
@@ -298,12 +304,7 @@ TEST(VantrelMediaFileReader, RefusesStreamsThatCannotBeMadeOrFailWhileReading)
     for (StreamFaultCase const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        StreamFactory const factory(c.makeStream);
-        VantrelMediaFileReader reader(factory);
-        ReadOutcome const outcome = outcomeOf([&] {
-            reader.openMediaFile(path);
-            return reader.readFrame();
-        });
+        ReadOutcome const outcome = firstFrameOf(StreamFactory(c.makeStream), path);
         EXPECT_EQ(outcome.message, c.message);
         if (c.message.empty())
         {

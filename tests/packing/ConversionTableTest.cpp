@@ -157,23 +157,17 @@ TEST(ConversionTables, EveryRowReadsARegionOfALargerPictureAsItsContiguousCopy)
     {
         auto const& [source, destination] = key;
         SCOPED_TRACE(nameOf(source, destination));
-        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::FullFrame>(
-            source, Vantrel::FullFrame::openCvType.at(source), rows, cols, rng,
+        vnttest::expectRegionConvertsAsItsCopy<Vantrel::FullFrame>(
+            source, rows, cols, rng,
             [&](Vantrel::FullFrame const& frame) { return ImageToPackedFrame(destination).convert(frame).image(); });
-        ASSERT_FALSE(results.regionIsContinuous);
-        EXPECT_EQ(results.fromRegion, results.fromCopy);
-        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
     }
     for (auto const& [key, conversion] : ImageToFullFrame::packingConversion)
     {
         auto const& [source, destination] = key;
         SCOPED_TRACE(nameOf(source, destination));
         int const groupCols = static_cast<int>(source.pixelPacking.pixels().cols);
-        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::PackedFrame>(
-            source, Vantrel::PackedFrame::openCvType.at(source), rows, cols / groupCols, rng,
+        vnttest::expectRegionConvertsAsItsCopy<Vantrel::PackedFrame>(
+            source, rows, cols / groupCols, rng,
             [&](Vantrel::PackedFrame const& frame) { return ImageToFullFrame(destination).convert(frame).image(); });
-        ASSERT_FALSE(results.regionIsContinuous);
-        EXPECT_EQ(results.fromRegion, results.fromCopy);
-        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
     }
 }

@@ -198,26 +198,20 @@ TEST(YCbCrConversionTables, EveryRowReadsARegionOfALargerPictureAsItsContiguousC
     {
         SCOPED_TRACE(nameOf(key));
         auto const& [source, destination] = key;
-        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::FullFrame>(
-            source, Vantrel::FullFrame::openCvType.at(source), rows, cols, rng, [&](Vantrel::FullFrame const& frame) {
+        vnttest::expectRegionConvertsAsItsCopy<Vantrel::FullFrame>(
+            source, rows, cols, rng, [&](Vantrel::FullFrame const& frame) {
                 return Kalvio::ImageRGBtoYCbCr42x(destination).convert(frame).image();
             });
-        ASSERT_FALSE(results.regionIsContinuous);
-        EXPECT_EQ(results.fromRegion, results.fromCopy);
-        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
     }
     for (auto const& [key, conversion] : Kalvio::ImageYCbCr42xToRGB::rgbConversion)
     {
         SCOPED_TRACE(nameOf(key));
         auto const& [source, destination] = key;
         Pixels const group = source.pixelPacking.pixels();
-        vnttest::RegionResults const results = vnttest::resultsOverRegion<Vantrel::PackedFrame>(
-            source, Vantrel::PackedFrame::openCvType.at(source), rows / static_cast<int>(group.rows),
-            cols / static_cast<int>(group.cols), rng, [&](Vantrel::PackedFrame const& frame) {
+        vnttest::expectRegionConvertsAsItsCopy<Vantrel::PackedFrame>(
+            source, rows / static_cast<int>(group.rows), cols / static_cast<int>(group.cols), rng,
+            [&](Vantrel::PackedFrame const& frame) {
                 return Kalvio::ImageYCbCr42xToRGB(destination).convert(frame).image();
             });
-        ASSERT_FALSE(results.regionIsContinuous);
-        EXPECT_EQ(results.fromRegion, results.fromCopy);
-        EXPECT_NE(results.fromMisread, results.fromCopy) << "the noise tells a misread apart";
     }
 }
